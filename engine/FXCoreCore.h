@@ -1,0 +1,234 @@
+#pragma once
+
+// One emulated FXCore DSP chip: program memory, registers, accumulators,
+// special-function registers, delay memory and the peripherals behind them.
+//
+// Number formats: registers, ACC32, inputs, outputs, smoothed pots and LFOs
+// are S.31 (value = int / 2^31); ACC64 is S.63; delay memory holds 16-bit
+// words that read back as word << 16. Nothing here traps: every operation
+// saturates or wraps, and conversions from double turn NaN into 0.
+//
+// The state is public: the plug-in writes `pins` and `sampleRate` and reads
+// `programLoaded`, and tests inspect the rest. All of it belongs to the
+// thread that calls `run` except the duty meter, which `readUserDuty` reads
+// from another thread (see there).
+
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+namespace fxcore {
+
+class FXCoreCore {
+public:
+    static constexpr int kProgramWords = 1024;
+    static constexpr int kCoreRegisters = 16;
+    static constexpr int kMemoryRegisters = 128;
+    static constexpr int kSfrCount = 49;
+    static constexpr int kDelayWords = 32768;
+    static constexpr uint32_t kDelayMask = kDelayWords - 1;
+    static constexpr int kPots = 6;
+    static constexpr int kLfos = 4;
+
+    // Magnitude at which an input or output counts as overflowing:
+    // 0.94406 x 2^31, about -0.5 dBFS.
+    static constexpr double kOverflowThreshold = 2027353412.73088;
+
+    // The chip's power-up image, installed by setPresets and every reset.
+    struct Presets {
+        int32_t creg[kCoreRegisters];
+        int32_t mreg[kMemoryRegisters];
+        int32_t sfr[kSfrCount];
+        int32_t userInit[2];
+        int32_t tapLongPress;
+        int32_t tapDebounce;
+        int32_t switchDebounce;
+        int32_t extraTiming0; // kept from the image, read by nothing
+        int32_t extraTiming1; // kept from the image, read by nothing
+    };
+
+    FXCoreCore();
+    FXCoreCore(const FXCoreCore&) = delete;
+    FXCoreCore& operator=(const FXCoreCore&) = delete;
+
+    // Lifecycle.
+    void reset();
+    void setPresets(const Presets& p);
+    bool setProgram(const uint32_t* words, size_t count);
+
+    // Execution: one sample, or one instruction word (returns the next index).
+    void run(const float in[4]);
+    int step(int index);
+
+    // Pots, pins and peripherals.
+    void setPots(const float positions[kPots]);
+    void setPot(int pot, float position);
+    void setPin(int pin, bool pressed);
+    void updatePots();
+    void updateLFOs();
+    void updateSwitches();
+    void updateTapTempo();
+    void updateOverflow();
+    uint32_t nextNoise();
+
+    int32_t readSFR(int index) const;
+    void writeSFR(int index, int32_t value);
+    float getOutput(int index) const;
+    void getOutputs(float dest[4]) const;
+
+    // Fraction 0..1 of the samples since the previous call in which USER0 and
+    // USER1 were on. Safe to call from one other thread while `run` goes on.
+    void readUserDuty(float dest[2]);
+
+    // ---- Fixed-point helpers -------------------------------------------
+
+    static constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
+    static constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+    static constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
+    static constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+
+    static int32_t sat32(int64_t v) {
+        return v < kIntMin ? kIntMin : v > kIntMax ? kIntMax : int32_t(v);
+    }
+    static int32_t sat32d(double x) {
+        if (std::isnan(x)) return 0;
+        if (x > 2147483647.0) return kIntMax;
+        if (x < -2147483648.0) return kIntMin;
+        return int32_t(x);
+    }
+    static double jsRound(double x) { return std::floor(x + 0.5); }
+    static int32_t sext(int32_t v, int32_t n) {
+        const unsigned s = unsigned(32 - n) & 31;
+        return int32_t(uint32_t(v) << s) >> s;
+    }
+    static int32_t shl(int32_t v, int32_t n) { return int32_t(uint32_t(v) << (n & 31)); }
+    static int32_t shrLogical(int32_t v, int32_t n) { return int32_t(uint32_t(v) >> (n & 31)); }
+    static int32_t satShiftLeft(int32_t v, int32_t n) {
+        const int s = n & 31;
+        if (s == 0) return v;
+        // The top s + 1 bits all equal means the shift loses no information.
+        const int32_t top = v >> (31 - s);
+        if (top == 0 || top == -1) return int32_t(uint32_t(v) << s);
+        return v < 0 ? kIntMin : kIntMax;
+    }
+    static int32_t negSat(int32_t v) { return v == kIntMin ? kIntMax : -v; }
+    static int32_t toS31(double x) {
+        if (!(x > 0.0)) return 0;
+        if (x >= 1.0) return kIntMax;
+        const double r = std::floor(x * 2147483648.0 + 0.5);
+        return r >= 2147483647.0 ? kIntMax : int32_t(r);
+    }
+    static int64_t mulFrac64(int32_t a, int32_t b) {
+        if (a == kIntMin && b == kIntMin) return kInt64Max;
+        return (int64_t(a) * int64_t(b)) * 2;
+    }
+    static int32_t mulS31(int32_t a, int32_t b) {
+        if (a == kIntMin && b == kIntMin) return kIntMax;
+        return int32_t((int64_t(a) * int64_t(b)) >> 31);
+    }
+    void addToAcc64(int64_t v) {
+        int64_t r;
+        if (__builtin_add_overflow(acc64, v, &r)) r = v < 0 ? kInt64Min : kInt64Max;
+        acc64 = r;
+    }
+
+    static int32_t delayWordToS31(int16_t w) { return int32_t(uint32_t(uint16_t(w)) << 16); }
+    static int16_t s31ToDelayWord(int32_t v) { return int16_t(uint32_t(v) >> 16); }
+
+    int32_t readDelay(int32_t offset) const {
+        return delayWordToS31(delayMem[(uint32_t(delayPtr) + uint32_t(offset)) & kDelayMask]);
+    }
+    void writeDelay(int32_t offset, int32_t v) {
+        delayMem[(uint32_t(delayPtr) + uint32_t(offset)) & kDelayMask] = s31ToDelayWord(v);
+    }
+    int32_t readDelayDirect(int32_t address) const {
+        return delayWordToS31(delayMem[uint32_t(address) & kDelayMask]);
+    }
+    void writeDelayDirect(int32_t address, int32_t v) {
+        delayMem[uint32_t(address) & kDelayMask] = s31ToDelayWord(v);
+    }
+    int32_t interpRead(int32_t offset, double frac) const {
+        const int32_t a = readDelay(offset);
+        const int32_t b = readDelay(int32_t(uint32_t(offset) + 1u));
+        return sat32(int64_t(a) + mulS31(sat32(int64_t(b) - a), toS31(frac)));
+    }
+
+    // Register number 0..31: R0..R15, ACC32, FLAGS, MREG0..MREG13.
+    int32_t& reg(unsigned n) {
+        if (n < 16) return creg[n];
+        if (n == 16) return acc32;
+        if (n == 17) return flags;
+        return mreg[(n - 18) & 127];
+    }
+
+    // ---- State, in the order of the chip's documentation ---------------
+
+    uint32_t program[kProgramWords] = {};
+    int32_t programLength = 0;
+    bool programLoaded = false;
+    int32_t creg[kCoreRegisters] = {};
+    int32_t acc32 = 0;
+    int32_t flags = 0;
+    int32_t mreg[kMemoryRegisters] = {};
+    int32_t sfr[kSfrCount] = {};
+    std::unique_ptr<int16_t[]> delayMem;
+    Presets presets = {};
+    int64_t acc64 = 0;
+    int32_t delayPtr = 0;
+    int32_t sampleCounter = 0;
+    double sampleRate = 48000.0;
+    uint32_t noiseState = 0x2545F491u;
+    int32_t userOut[2] = {};
+
+    // Duty meter. The audio thread counts, per user output, the samples in
+    // which it was on (`dutySum`) and all samples (`dutyCount`) since the last
+    // reset, as 64-bit totals that cannot overflow in practice. It publishes
+    // them under a sequence number (odd while it writes), so a reader on
+    // another thread retries instead of seeing a torn set and the audio thread
+    // never waits. A reset raises `dutyEpoch`. The reader keeps the totals it
+    // saw last (`dutyReadSum`, `dutyReadCount`, `dutyReadEpoch`) and returns
+    // the fraction since then; `lastDuty` is the pair it returned last.
+    std::atomic<uint64_t> dutySum[2] = {};
+    std::atomic<uint64_t> dutyCount{0};
+    std::atomic<uint32_t> dutyEpoch{0};
+    std::atomic<uint32_t> dutySequence{0};
+    uint64_t dutyReadSum[2] = {};
+    uint64_t dutyReadCount = 0;
+    uint32_t dutyReadEpoch = 0;
+    float lastDuty[2] = {};
+
+    int32_t potLatched[kPots] = {};
+    int32_t potPosition[kPots] = {};
+    int32_t potSmoothed[kPots] = {};
+    double potScanPhase = 0.0;
+    double lfoPhase[kLfos] = {};
+    int32_t ramp[2] = {};
+    uint32_t pins = 0x7F;
+    uint32_t switchLevels = 0x3F;
+    int32_t switchDebounceCount[6] = {};
+    uint32_t switchEdges = 0;
+    int32_t tapLevel = 1;
+    int32_t tapDebounceCount = 0;
+    int32_t tapTimer = 0;
+    int32_t tapArmed = 0;
+    int32_t tapInterval = 0;
+    int32_t tapFlags = 0;
+    uint32_t overflowFlags = 0;
+    int32_t lastIn[4] = {};
+    int32_t out[4] = {};
+
+private:
+    void resetBody();
+    void executeWord(uint32_t word, int& pc);
+    void publishDuty();
+
+    // Sine and cosine of each LFO are recomputed only when its phase moved:
+    // LFOs at rate 0 (most of them, in most programs) cost nothing.
+    double lfoEvaluatedPhase[kLfos] = {};
+    bool lfoEvaluated[kLfos] = {};
+};
+
+} // namespace fxcore
