@@ -1,1 +1,89 @@
+// Lifecycle of the emulated chip: construction, reset and loading.
+
 #include "FXCoreCore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fxcore {
+
+FXCoreCore::FXCoreCore() : delayMem(new int16_t[kDelayWords]()) {
+    presets.tapLongPress = 36000;
+    presets.tapDebounce = 480;
+    presets.switchDebounce = 480;
+    presets.extraTiming0 = 2400;
+    presets.extraTiming1 = 960;
+    resetBody();
+}
+
+void FXCoreCore::reset() { resetBody(); }
+
+void FXCoreCore::setPresets(const Presets& p) {
+    presets = p;
+    resetBody();
+}
+
+bool FXCoreCore::setProgram(const uint32_t* words, size_t count) {
+    if (words == nullptr || count == 0) {
+        // The old words stay in memory, but nothing runs them.
+        programLoaded = false;
+        programLength = 0;
+        return false;
+    }
+    const size_t n = std::min<size_t>(count, kProgramWords);
+    std::copy(words, words + n, program);
+    std::fill(program + n, program + kProgramWords, 0u);
+    programLength = int32_t(n);
+    programLoaded = true;
+    resetBody();
+    return true;
+}
+
+// Restarts the run state from the stored presets. Program, presets, sample
+// rate and the noise state survive: the noise sequence runs on across resets.
+void FXCoreCore::resetBody() {
+    std::copy(std::begin(presets.creg), std::end(presets.creg), creg);
+    acc32 = 0;
+    flags = 0;
+    std::copy(std::begin(presets.mreg), std::end(presets.mreg), mreg);
+    std::copy(std::begin(presets.sfr), std::end(presets.sfr), sfr);
+    std::memset(delayMem.get(), 0, sizeof(int16_t) * kDelayWords);
+    acc64 = 0;
+    delayPtr = 0;
+    sampleCounter = 0;
+    for (int k = 0; k < 2; ++k) userOut[k] = presets.userInit[k] != 0 ? 1 : 0;
+
+    std::fill(std::begin(switchDebounceCount), std::end(switchDebounceCount), 0);
+    // The duty totals restart; the reader sees the new epoch and restarts too.
+    const uint32_t seq = dutySequence.load(std::memory_order_relaxed);
+    dutySequence.store(seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    dutySum[0].store(0, std::memory_order_relaxed);
+    dutySum[1].store(0, std::memory_order_relaxed);
+    dutyCount.store(0, std::memory_order_relaxed);
+    dutyEpoch.store(dutyEpoch.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    dutySequence.store(seq + 2, std::memory_order_release);
+
+    std::fill(std::begin(potLatched), std::end(potLatched), 0);
+    std::fill(std::begin(potPosition), std::end(potPosition), 0);
+    std::fill(std::begin(potSmoothed), std::end(potSmoothed), 0);
+    potScanPhase = 0.0;
+    std::fill(std::begin(lfoPhase), std::end(lfoPhase), 0.0);
+    std::fill(std::begin(lfoEvaluated), std::end(lfoEvaluated), false);
+    ramp[0] = ramp[1] = 0;
+
+    pins = 0x7F;
+    switchLevels = 0x3F;
+    switchEdges = 0;
+    tapLevel = 1;
+    tapDebounceCount = 0;
+    tapTimer = 0;
+    tapArmed = 0;
+    tapInterval = 0;
+    tapFlags = 0;
+    overflowFlags = 0;
+    std::fill(std::begin(lastIn), std::end(lastIn), 0);
+    std::fill(std::begin(out), std::end(out), 0);
+}
+
+} // namespace fxcore

@@ -229,6 +229,8 @@ private:
     // LFOs at rate 0 (most of them, in most programs) cost nothing.
     double lfoEvaluatedPhase[kLfos] = {};
     bool lfoEvaluated[kLfos] = {};
+    int32_t lfoSin[kLfos] = {};
+    int32_t lfoCos[kLfos] = {};
 };
 
 } // namespace fxcore

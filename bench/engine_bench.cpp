@@ -1,0 +1,135 @@
+// Speed of the emulated chip: nanoseconds per sample and emulated
+// instructions per second for a firmware-sized program and for a full
+// program memory.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "FXCoreCore.h"
+#include "FXCoreOperations.h"
+#include "FXCoreSfrMap.h"
+
+namespace {
+
+using namespace fxcore;
+
+// Words per operation in a typical effect program of this pedal (about 330
+// words): the reverb, tone stage, pitch shifter, mix and footswitch logic.
+struct MixEntry {
+    Op op;
+    int count;
+};
+constexpr MixEntry kFirmwareMix[] = {
+    {ABS, 1},   {ADDK, 1},  {ADDS, 27}, {ADDSH, 11}, {SUBS, 14}, {SHLSK, 6}, {SARK, 12},
+    {MUL, 18},  {MULH, 24}, {NEG, 7},   {LOG2, 1},   {EXP2, 1},  {MOV, 35},  {LDM, 39},
+    {LDSF, 17}, {STM, 32},  {STSF, 4},  {LDD, 6},    {STD, 6},   {LDHK, 10}, {ORK, 4},
+    {ANDK, 6},  {XOR, 3},   {XORK, 2},  {JNN, 2},    {JN, 5},    {JNZ, 4},   {JZ, 8},
+    {JMP, 6},   {APRD, 7},  {APWD, 7},  {XFTAP, 1},  {SETU, 2},  {FRTAP, 3},
+};
+
+// A word of the given operation with random operands. Jumps skip nothing, so
+// every word executes every sample; SFR writes go to harmless registers.
+uint32_t randomWord(Op op, std::mt19937& rng) {
+    const Operation* info = operationByNumber(op);
+    const unsigned ra = rng() % 16, rb = rng() % 32;
+    switch (info->form) {
+    case OperandForm::None: return opWord(op);
+    case OperandForm::Ra: return opWord(op) | fieldRa(ra);
+    case OperandForm::RaRb: return opWord(op) | fieldRa(ra) | fieldRb(rb);
+    case OperandForm::RaK16: return opWord(op) | fieldRa(ra) | fieldK16(rng());
+    case OperandForm::RaSh5: return opWord(op) | fieldRa(ra) | fieldSh5(rng() % 4);
+    case OperandForm::RaOff15: return opWord(op) | fieldRa(ra) | fieldOff15(rng());
+    case OperandForm::K8Off15: return opWord(op) | fieldK8(int(rng())) | fieldOff15(rng());
+    case OperandForm::RaM7: return opWord(op) | fieldRa(ra) | fieldM7(rng());
+    case OperandForm::RaS6:
+        return opWord(op) | fieldRa(ra) |
+               fieldS6(op == STSF ? SFR_OUT0 + rng() % 2 : SFR_POT0_SMOOTH + rng() % 4);
+    case OperandForm::RaSkip: return opWord(op) | fieldRa(ra) | fieldSkip(0);
+    case OperandForm::Skip: return opWord(op) | fieldSkip(0);
+    case OperandForm::LfoOff15: return opWord(op) | fieldLfo(1, false) | fieldOff15(rng());
+    case OperandForm::RampOff15: return opWord(op) | fieldRamp(1, 2) | fieldOff15(0);
+    case OperandForm::RaUserBit: return opWord(op) | fieldRa(ra) | fieldUserBit(0, 12);
+    }
+    return 0;
+}
+
+std::vector<uint32_t> firmwareLikeProgram(int words, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint32_t> mix;
+    for (const MixEntry& e : kFirmwareMix)
+        for (int i = 0; i < e.count; ++i) mix.push_back(randomWord(e.op, rng));
+    std::vector<uint32_t> program;
+    while (int(program.size()) < words) {
+        std::shuffle(mix.begin(), mix.end(), rng);
+        for (uint32_t w : mix)
+            if (int(program.size()) < words) program.push_back(w);
+    }
+    return program;
+}
+
+std::vector<uint32_t> repeatedWord(uint32_t word, int words) { return std::vector<uint32_t>(words, word); }
+
+void runProgram(benchmark::State& state, const std::vector<uint32_t>& program) {
+    FXCoreCore core;
+    FXCoreCore::Presets presets = core.presets;
+    for (int k = 0; k < 16; ++k) presets.creg[k] = int32_t(0x12345678u * (k + 1));
+    presets.sfr[SFR_LFO0_RATE + 1] = 889192;  // one moving LFO, as the firmware has
+    presets.sfr[SFR_RAMP1_RATE] = -2097152;
+    for (int k = 0; k < 6; ++k) presets.sfr[SFR_POT0_SHIFT + k] = 10;
+    core.setPresets(presets);
+    core.setProgram(program.data(), program.size());
+    const float pots[6] = {0.7f, 0.3f, 0.5f, 0.9f, 0.0f, 0.0f};
+    core.setPots(pots);
+
+    float in[4] = {0.25f, -0.25f, 0.0f, 0.0f};
+    for (auto _ : state) {
+        in[0] = -in[0];
+        core.run(in);
+        benchmark::DoNotOptimize(core.out[0]);
+    }
+    state.counters["ns/sample"] = benchmark::Counter(double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["instr/s"] =
+        benchmark::Counter(double(state.iterations()) * double(program.size()), benchmark::Counter::kIsRate);
+    state.counters["x realtime @48k"] =
+        benchmark::Counter(double(state.iterations()) / 48000.0, benchmark::Counter::kIsRate);
+}
+
+void BM_Run_FirmwareMix330(benchmark::State& state) { runProgram(state, firmwareLikeProgram(330, 1)); }
+void BM_Run_FirmwareMix1024(benchmark::State& state) { runProgram(state, firmwareLikeProgram(1024, 2)); }
+void BM_Run_Xftap1024(benchmark::State& state) {
+    runProgram(state, repeatedWord(opWord(XFTAP) | fieldRamp(1, 2) | fieldOff15(0), 1024));
+}
+void BM_Run_Lfotap1024(benchmark::State& state) {
+    runProgram(state, repeatedWord(opWord(LFOTAP) | fieldLfo(1, true) | fieldOff15(5), 1024));
+}
+void BM_Run_Log2Exp2_1024(benchmark::State& state) {
+    std::vector<uint32_t> program;
+    for (int i = 0; i < 512; ++i) {
+        program.push_back(opWord(LOG2) | fieldRa(3));
+        program.push_back(opWord(EXP2) | fieldRa(kRegAcc32));
+    }
+    runProgram(state, program);
+}
+
+BENCHMARK(BM_Run_FirmwareMix330);
+BENCHMARK(BM_Run_FirmwareMix1024);
+BENCHMARK(BM_Run_Xftap1024);
+BENCHMARK(BM_Run_Lfotap1024);
+BENCHMARK(BM_Run_Log2Exp2_1024);
+
+} // namespace
+
+BENCHMARK_MAIN();
+namespace {
+void BM_Run_Adds330(benchmark::State& state) {
+    runProgram(state, repeatedWord(fxcore::opWord(fxcore::ADDS) | fxcore::fieldRa(3) | fxcore::fieldRb(20), 330));
+}
+void BM_Run_Empty(benchmark::State& state) {
+    runProgram(state, repeatedWord(fxcore::opWord(fxcore::JMP) | fxcore::fieldSkip(4095), 1));
+}
+BENCHMARK(BM_Run_Adds330);
+BENCHMARK(BM_Run_Empty);
+}

@@ -1,0 +1,163 @@
+// The chip's peripherals behind the special-function registers: pots with
+// their 2 kHz scan and smoothing, LFOs, ramps, noise, output latches and the
+// duty meter of the user outputs.
+
+#include "FXCoreCore.h"
+#include "FXCoreSfrMap.h"
+
+namespace fxcore {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPotScanRate = 2000.0;
+
+// A pot position 0..1 as the chip's 12-bit converter reads it.
+int32_t potPositionFrom(float v) {
+    double x = v;
+    if (!(x >= 0.0)) x = 0.0;
+    else if (x > 1.0) x = 1.0;
+    const int32_t p = int32_t(std::floor(x * 4096.0));
+    return p > 4095 ? 4095 : p;
+}
+
+int32_t lfoOutput(double x) {
+    return FXCoreCore::sat32d(FXCoreCore::jsRound(x * 2147483647.0));
+}
+
+} // namespace
+
+void FXCoreCore::setPots(const float positions[kPots]) {
+    for (int k = 0; k < kPots; ++k) potPosition[k] = potPositionFrom(positions[k]);
+}
+
+void FXCoreCore::setPot(int pot, float position) {
+    if (unsigned(pot) < unsigned(kPots)) potPosition[pot] = potPositionFrom(position);
+}
+
+void FXCoreCore::updatePots() {
+    potScanPhase += kPotScanRate;
+    if (potScanPhase >= sampleRate) {
+        potScanPhase -= sampleRate;
+        for (int k = 0; k < kPots; ++k) potLatched[k] = potPosition[k];
+    }
+    for (int k = 0; k < kPots; ++k) {
+        const int32_t raw = potLatched[k] << 19;
+        sfr[SFR_POT0_RAW + k] = raw;
+        const int shift = sfr[SFR_POT0_SHIFT + k] & 31;
+        const int32_t diff = int32_t(uint32_t(raw) - uint32_t(potSmoothed[k]));
+        potSmoothed[k] = int32_t(uint32_t(potSmoothed[k]) + uint32_t(diff >> shift));
+        sfr[SFR_POT0_SMOOTH + k] = potSmoothed[k];
+    }
+}
+
+void FXCoreCore::updateLFOs() {
+    for (int k = 0; k < kLfos; ++k) {
+        double phase = lfoPhase[k] + double(sfr[SFR_LFO0_RATE + k]) / 2147483647.0;
+        if (phase >= kTwoPi) phase -= kTwoPi;
+        else if (phase < 0.0) phase += kTwoPi;
+        lfoPhase[k] = phase;
+        // The outputs depend on the phase alone; an LFO that stands still
+        // (rate 0) keeps its last pair without evaluating sine and cosine.
+        if (!lfoEvaluated[k] || phase != lfoEvaluatedPhase[k]) {
+            lfoSin[k] = lfoOutput(std::sin(phase));
+            lfoCos[k] = lfoOutput(std::cos(phase));
+            lfoEvaluatedPhase[k] = phase;
+            lfoEvaluated[k] = true;
+        }
+        sfr[SFR_LFO0_SIN + 2 * k] = lfoSin[k];
+        sfr[SFR_LFO0_SIN + 2 * k + 1] = lfoCos[k];
+    }
+    for (int r = 0; r < 2; ++r) {
+        ramp[r] = int32_t(uint32_t(ramp[r]) + uint32_t(sfr[SFR_RAMP0_RATE + r]));
+        sfr[SFR_RAMP0 + r] = ramp[r];
+    }
+}
+
+uint32_t FXCoreCore::nextNoise() {
+    uint32_t x = noiseState;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    noiseState = x;
+    return x;
+}
+
+int32_t FXCoreCore::readSFR(int index) const {
+    const unsigned i = unsigned(index);
+    if (i >= unsigned(kSfrCount)) return 0;
+    if (i >= SFR_OUT0 && i <= SFR_OUT3) return 0;
+    if (i == SFR_SAMPLE_COUNT) return sampleCounter;
+    return sfr[i];
+}
+
+void FXCoreCore::writeSFR(int index, int32_t value) {
+    const unsigned i = unsigned(index);
+    if (i >= SFR_OUT0 && i <= SFR_OUT3) {
+        out[i - SFR_OUT0] = value;
+        sfr[i] = value;
+    } else if (i >= SFR_POT0_SHIFT && i < SFR_POT0_SHIFT + kPots) {
+        sfr[i] = value & 31;
+    } else if ((i >= SFR_LFO0_RATE && i <= SFR_RAMP1_RATE) || i == SFR_TAP_MAX) {
+        sfr[i] = value;
+    }
+    // Every other index is read-only or absent.
+}
+
+float FXCoreCore::getOutput(int index) const {
+    if (unsigned(index) > 3u) return 0.0f;
+    return float(double(out[index]) * (1.0 / 2147483648.0));
+}
+
+void FXCoreCore::getOutputs(float dest[4]) const {
+    for (int k = 0; k < 4; ++k) dest[k] = getOutput(k);
+}
+
+// Called by `run` at the end of every sample, on the audio thread: the only
+// writer of the totals. The sequence number is odd while they change.
+void FXCoreCore::publishDuty() {
+    const uint32_t seq = dutySequence.load(std::memory_order_relaxed);
+    dutySequence.store(seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    dutySum[0].store(dutySum[0].load(std::memory_order_relaxed) + uint64_t(userOut[0] != 0),
+                     std::memory_order_relaxed);
+    dutySum[1].store(dutySum[1].load(std::memory_order_relaxed) + uint64_t(userOut[1] != 0),
+                     std::memory_order_relaxed);
+    dutyCount.store(dutyCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    dutySequence.store(seq + 2, std::memory_order_release);
+}
+
+void FXCoreCore::readUserDuty(float dest[2]) {
+    uint64_t sum0, sum1, count;
+    uint32_t epoch;
+    for (;;) {
+        const uint32_t before = dutySequence.load(std::memory_order_acquire);
+        sum0 = dutySum[0].load(std::memory_order_relaxed);
+        sum1 = dutySum[1].load(std::memory_order_relaxed);
+        count = dutyCount.load(std::memory_order_relaxed);
+        epoch = dutyEpoch.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        const uint32_t after = dutySequence.load(std::memory_order_relaxed);
+        if (before == after && (before & 1u) == 0) break;
+    }
+    if (epoch != dutyReadEpoch) {
+        // A reset since the last read: count from the reset, and until a
+        // sample has run report what a fresh meter reports, 0 and 0.
+        dutyReadEpoch = epoch;
+        dutyReadSum[0] = dutyReadSum[1] = 0;
+        dutyReadCount = 0;
+        lastDuty[0] = lastDuty[1] = 0.0f;
+    }
+    const uint64_t samples = count - dutyReadCount;
+    if (samples > 0) {
+        lastDuty[0] = float(sum0 - dutyReadSum[0]) / float(samples);
+        lastDuty[1] = float(sum1 - dutyReadSum[1]) / float(samples);
+        dutyReadSum[0] = sum0;
+        dutyReadSum[1] = sum1;
+        dutyReadCount = count;
+    }
+    dest[0] = lastDuty[0];
+    dest[1] = lastDuty[1];
+}
+
+} // namespace fxcore
