@@ -29,8 +29,11 @@ constexpr MixEntry kFirmwareMix[] = {
     {JMP, 6},   {APRD, 7},  {APWD, 7},  {XFTAP, 1},  {SETU, 2},  {FRTAP, 3},
 };
 
-// A word of the given operation with random operands. Jumps skip nothing, so
-// every word executes every sample; SFR writes go to harmless registers.
+// A word of the given operation with random operands. Jumps test memory
+// registers MREG0..MREG13, which nothing in the program writes: like the
+// firmware's tests of mode, bypass and switch state, their conditions hold
+// from sample to sample. They skip nothing, so every word executes every
+// sample. SFR writes go to the output latches.
 uint32_t randomWord(Op op, std::mt19937& rng) {
     const Operation* info = operationByNumber(op);
     const unsigned ra = rng() % 16, rb = rng() % 32;
@@ -42,11 +45,11 @@ uint32_t randomWord(Op op, std::mt19937& rng) {
     case OperandForm::RaSh5: return opWord(op) | fieldRa(ra) | fieldSh5(rng() % 4);
     case OperandForm::RaOff15: return opWord(op) | fieldRa(ra) | fieldOff15(rng());
     case OperandForm::K8Off15: return opWord(op) | fieldK8(int(rng())) | fieldOff15(rng());
-    case OperandForm::RaM7: return opWord(op) | fieldRa(ra) | fieldM7(rng());
+    case OperandForm::RaM7: return opWord(op) | fieldRa(ra) | fieldM7(14 + rng() % 114);
     case OperandForm::RaS6:
         return opWord(op) | fieldRa(ra) |
                fieldS6(op == STSF ? SFR_OUT0 + rng() % 2 : SFR_POT0_SMOOTH + rng() % 4);
-    case OperandForm::RaSkip: return opWord(op) | fieldRa(ra) | fieldSkip(0);
+    case OperandForm::RaSkip: return opWord(op) | fieldRa(kRegMreg0 + rng() % 14) | fieldSkip(0);
     case OperandForm::Skip: return opWord(op) | fieldSkip(0);
     case OperandForm::LfoOff15: return opWord(op) | fieldLfo(1, false) | fieldOff15(rng());
     case OperandForm::RampOff15: return opWord(op) | fieldRamp(1, 2) | fieldOff15(0);
@@ -75,6 +78,7 @@ void runProgram(benchmark::State& state, const std::vector<uint32_t>& program) {
     FXCoreCore core;
     FXCoreCore::Presets presets = core.presets;
     for (int k = 0; k < 16; ++k) presets.creg[k] = int32_t(0x12345678u * (k + 1));
+    for (int k = 0; k < 14; ++k) presets.mreg[k] = (k % 3 - 1) * 0x01000000; // -, 0, + in turn
     presets.sfr[SFR_LFO0_RATE + 1] = 889192;  // one moving LFO, as the firmware has
     presets.sfr[SFR_RAMP1_RATE] = -2097152;
     for (int k = 0; k < 6; ++k) presets.sfr[SFR_POT0_SHIFT + k] = 10;

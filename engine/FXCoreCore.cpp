@@ -33,6 +33,8 @@ bool FXCoreCore::setProgram(const uint32_t* words, size_t count) {
     const size_t n = std::min<size_t>(count, kProgramWords);
     std::copy(words, words + n, program);
     std::fill(program + n, program + kProgramWords, 0u);
+    for (size_t i = 0; i < n; ++i) decoded[i] = decode(program[i]);
+    decoded[n] = kEndMarker;
     programLength = int32_t(n);
     programLoaded = true;
     resetBody();

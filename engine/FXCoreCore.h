@@ -91,7 +91,11 @@ public:
     static constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 
     static int32_t sat32(int64_t v) {
-        return v < kIntMin ? kIntMin : v > kIntMax ? kIntMax : int32_t(v);
+        // Written as two clamps so that the compiler emits conditional moves:
+        // saturation must cost the same whether or not it happens.
+        v = v < int64_t(kIntMin) ? int64_t(kIntMin) : v;
+        v = v > int64_t(kIntMax) ? int64_t(kIntMax) : v;
+        return int32_t(v);
     }
     static int32_t sat32d(double x) {
         if (std::isnan(x)) return 0;
@@ -108,11 +112,11 @@ public:
     static int32_t shrLogical(int32_t v, int32_t n) { return int32_t(uint32_t(v) >> (n & 31)); }
     static int32_t satShiftLeft(int32_t v, int32_t n) {
         const int s = n & 31;
-        if (s == 0) return v;
-        // The top s + 1 bits all equal means the shift loses no information.
-        const int32_t top = v >> (31 - s);
-        if (top == 0 || top == -1) return int32_t(uint32_t(v) << s);
-        return v < 0 ? kIntMin : kIntMax;
+        // The shift loses no information when the top s + 1 bits of v are
+        // all equal: shifting back gives v again. (s = 0 always qualifies.)
+        const int32_t shifted = int32_t(uint32_t(v) << s);
+        const int32_t limit = v < 0 ? kIntMin : kIntMax;
+        return (shifted >> s) == v ? shifted : limit;
     }
     static int32_t negSat(int32_t v) { return v == kIntMin ? kIntMax : -v; }
     static int32_t toS31(double x) {
@@ -151,28 +155,38 @@ public:
         delayMem[uint32_t(address) & kDelayMask] = s31ToDelayWord(v);
     }
     int32_t interpRead(int32_t offset, double frac) const {
-        const int32_t a = readDelay(offset);
-        const int32_t b = readDelay(int32_t(uint32_t(offset) + 1u));
+        return interpolate(readDelay(offset), readDelay(int32_t(uint32_t(offset) + 1u)), frac);
+    }
+    // a + (b - a) x frac, the interpolation of interpRead.
+    static int32_t interpolate(int32_t a, int32_t b, double frac) {
         return sat32(int64_t(a) + mulS31(sat32(int64_t(b) - a), toS31(frac)));
     }
 
     // Register number 0..31: R0..R15, ACC32, FLAGS, MREG0..MREG13.
-    int32_t& reg(unsigned n) {
-        if (n < 16) return creg[n];
-        if (n == 16) return acc32;
-        if (n == 17) return flags;
-        return mreg[(n - 18) & 127];
-    }
+    int32_t& reg(unsigned n) { return registerFile[n & 31]; }
+    static constexpr int kMregBase = kCoreRegisters + 2; // registerFile index of MREG0
 
     // ---- State, in the order of the chip's documentation ---------------
 
+    // Program memory. Write it through setProgram, which also decodes it:
+    // `run` executes the decoded copy.
     uint32_t program[kProgramWords] = {};
     int32_t programLength = 0;
     bool programLoaded = false;
-    int32_t creg[kCoreRegisters] = {};
-    int32_t acc32 = 0;
-    int32_t flags = 0;
-    int32_t mreg[kMemoryRegisters] = {};
+
+    // The registers, laid out in the order of the chip's register numbers so
+    // that an instruction reaches any of them with one index: 0..15 R0..R15,
+    // 16 ACC32, 17 FLAGS, then the memory registers, of which MREG0..MREG13
+    // are register numbers 18..31 and all 128 are memory-register numbers.
+    union {
+        struct {
+            int32_t creg[kCoreRegisters];
+            int32_t acc32;
+            int32_t flags;
+            int32_t mreg[kMemoryRegisters];
+        };
+        int32_t registerFile[kCoreRegisters + 2 + kMemoryRegisters] = {};
+    };
     int32_t sfr[kSfrCount] = {};
     std::unique_ptr<int16_t[]> delayMem;
     Presets presets = {};
@@ -221,9 +235,26 @@ public:
     int32_t out[4] = {};
 
 private:
+    // An instruction word with its fields taken apart once, when the program
+    // is loaded, so that the per-sample loop only indexes and computes.
+    struct DecodedWord {
+        uint8_t handler; // position of the operation in kOperations; kUndefinedHandler if none
+        uint8_t a;       // register number of ra
+        uint8_t b;       // register number of rb
+        uint8_t select;  // LFOTAP invert, XFTAP ramp, SETU user output
+        int32_t k;       // the constant in the form the operation uses
+        int32_t offset;  // off15
+    };
+    static constexpr uint8_t kUndefinedHandler = 72;
+    static constexpr uint8_t kEndHandler = 73;
+    static constexpr DecodedWord kEndMarker = {kEndHandler, 0, 0, 0, 0, 0};
+    static DecodedWord decode(uint32_t word);
+    int execute(const DecodedWord* code, int begin, int end);
+
     void resetBody();
-    void executeWord(uint32_t word, int& pc);
     void publishDuty();
+
+    DecodedWord decoded[kProgramWords + 1] = {}; // the program, then the end marker
 
     // Sine and cosine of each LFO are recomputed only when its phase moved:
     // LFOs at rate 0 (most of them, in most programs) cost nothing.

@@ -1,10 +1,14 @@
 // The instruction interpreter: one sample (`run`) and one word (`step`).
 //
-// A word is decoded where it is executed: the fields are plain shifts and
-// masks of the word, and a single switch on the operation number selects the
-// arithmetic. Sources are always read before a destination is written.
+// Words are decoded once, when the program is loaded: each operand field is
+// turned into what the operation uses (a register-file index, a shifted or
+// sign-extended constant, a delay offset). Executing a word is then a single
+// switch on the operation number over plain loads, arithmetic and stores.
+// Sources are always read before a destination is written.
 
 #include "FXCoreCore.h"
+
+#include <array>
 #include "FXCoreOperations.h"
 #include "FXCoreSfrMap.h"
 
@@ -16,206 +20,295 @@ constexpr double kTwoTo31 = 2147483648.0;
 constexpr double kTwoToMinus26 = 1.0 / 67108864.0;
 constexpr double kTwoToMinus31 = 1.0 / 2147483648.0;
 constexpr double kTwoToMinus32 = 1.0 / 4294967296.0;
+// Handler of each operation number: its position in kOperations, or the
+// undefined-word handler.
+constexpr auto kHandlerIndex = [] {
+    std::array<uint8_t, 128> table{};
+    table.fill(uint8_t(kOperationCount));
+    for (int i = 0; i < kOperationCount; ++i) table[kOperations[i].number] = uint8_t(i);
+    return table;
+}();
 
-struct Fields {
-    uint32_t word;
-    unsigned op() const { return word >> 25; }
-    bool reservedBitSet() const { return (word & 0x01000000u) != 0; }
-    unsigned ra() const { return (word >> 16) & 31; }
-    unsigned rb() const { return word & 31; }
-    unsigned sh5() const { return word & 31; }
-    unsigned k16() const { return word & 0xFFFF; }
-    int32_t sk16() const { return int32_t(int16_t(uint16_t(word))); }
-    int32_t h16() const { return int32_t(word << 16); }
-    int32_t k8() const { return int32_t(uint32_t(int8_t(uint8_t(word >> 16))) << 24); }
-    int32_t off15() const { return int32_t(word & 0x7FFF); }
-    unsigned m7() const { return word & 127; }
-    int s6() const { return int(word & 63); }
-    int skip() const { return int(word & 0xFFF); }
-};
+// One eighth of a signed 16-bit value, rounded down, placed in the upper half.
+inline int32_t eighthUpper(int32_t w16) { return int32_t(uint32_t(int32_t(int16_t(w16)) >> 3) << 16); }
 
-// One eighth of a signed 16-bit value, rounded down, in the upper half.
-inline int64_t eighthUpper(int32_t w16) {
-    return int64_t(int32_t(uint32_t(int32_t(int16_t(w16)) >> 3) << 16));
+inline int32_t absSat(int32_t v) {
+    return v == FXCoreCore::kIntMin ? FXCoreCore::kIntMax : (v < 0 ? -v : v);
 }
-
-inline int32_t absSat(int32_t v) { return v == FXCoreCore::kIntMin ? FXCoreCore::kIntMax : (v < 0 ? -v : v); }
-
 inline int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 inline int32_t wrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
+// Base-2 logarithm of |a| (a read as S.31) in S5.26; 0 gives INT_MIN.
 inline int32_t log2S526(int32_t a) {
     const double x = std::fabs(double(a)) * kTwoToMinus31;
     const double y = x > 0.0 ? std::log2(x) * 67108864.0 + 0.5 : -2147483647.5;
     return FXCoreCore::sat32d(std::floor(y));
 }
 
+// 2 to the power a (read as S5.26), in S.31.
 inline int32_t exp2S526(int32_t a) {
     return FXCoreCore::sat32d(FXCoreCore::jsRound(std::exp2(double(a) * kTwoToMinus26) * kTwoTo31));
 }
 
 } // namespace
 
-// Executes one word at pc and moves pc to the next word to execute.
-inline void FXCoreCore::executeWord(uint32_t word, int& pc) {
-    const Fields f{word};
-    int next = pc + 1;
-    if (f.reservedBitSet()) {
-        pc = next;
-        return;
+FXCoreCore::DecodedWord FXCoreCore::decode(uint32_t word) {
+    DecodedWord d{};
+    d.handler = kUndefinedHandler;
+    if ((word & 0x01000000u) != 0) return d; // bit 24 set: undefined
+    const unsigned op = word >> 25;
+    if (kHandlerIndex[op] == kUndefinedHandler) return d;
+    d.handler = kHandlerIndex[op];
+    d.a = uint8_t((word >> 16) & 31);
+    d.b = uint8_t(word & 31);
+    d.offset = int32_t(word & 0x7FFF);
+    const uint32_t k16 = word & 0xFFFF;
+    const int32_t k8 = int32_t(uint32_t(int8_t(uint8_t(word >> 16))) << 24);
+    switch (op) {
+    case ADDK: d.k = int32_t(int16_t(uint16_t(k16))); break;          // SK16
+    case ADDSH: case MACLH: case MULH: case LDHK: d.k = int32_t(k16 << 16); break; // H16
+    case ORK: case ANDK: case XORK: d.k = int32_t(k16); break;         // K16
+    case MACLH8: d.k = eighthUpper(int32_t(k16)); break;               // E(k16)
+    case SHLK: case SHLSK: case SHRK: case SARK: d.k = int32_t(word & 31); break;
+    case MACLKD: case MACLKD8: case APRDK: case APWDK: d.k = k8; break;
+    case LDM: case STM: case APRM: case APWM: d.k = kMregBase + int32_t(word & 127); break;
+    case LDSF: case STSF: d.k = int32_t(word & 63); break;
+    case JNN: case JN: case JNZ: case JZ: case JSD: case JMP: d.k = int32_t(word & 0xFFF); break;
+    case LFOTAP:
+        d.k = SFR_LFO0_SIN + int32_t((word >> 16) & 7);
+        d.select = uint8_t((word >> 19) & 1); // invert
+        break;
+    case XFTAP:
+        d.k = 512 << ((word >> 18) & 3); // window length
+        d.select = uint8_t((word >> 16) & 1); // ramp
+        break;
+    case SETU:
+        d.k = int32_t(word & 31); // bit number
+        d.select = uint8_t((word >> 5) & 1); // user output
+        break;
+    default: break;
     }
-    const int32_t A = reg(f.ra());
-    const int32_t B = reg(f.rb());
+    return d;
+}
 
-    switch (f.op()) {
-    case ABS: acc32 = absSat(A); break;
-    case CLRL: acc64 = 0; break;
-    case ADDK: acc32 = wrapAdd(A, f.sk16()); break;
-    case ADD: acc32 = wrapAdd(A, B); break;
-    case ADDS: acc32 = sat32(int64_t(A) + B); break;
-    case ADDSH: acc32 = sat32(int64_t(A) + f.h16()); break;
-    case SUB: acc32 = wrapSub(A, B); break;
-    case SUBS: acc32 = sat32(int64_t(A) - B); break;
-    case SHLK: acc32 = shl(A, int32_t(f.sh5())); break;
-    case SHL: acc32 = shl(A, B & 31); break;
-    case SHLSK: acc32 = satShiftLeft(A, int32_t(f.sh5())); break;
-    case SHLS: acc32 = satShiftLeft(A, B & 31); break;
-    case SHRK: acc32 = shrLogical(A, int32_t(f.sh5())); break;
-    case SHR: acc32 = shrLogical(A, B & 31); break;
-    case SARK: acc32 = A >> f.sh5(); break;
-    case SAR: acc32 = A >> (B & 31); break;
+// Executes the decoded words from index `begin` until the index reaches
+// `end` or beyond; returns that index. code[end] must be the end marker. Dispatch is threaded: every handler
+// ends with its own jump to the next word's handler, so the processor's
+// branch predictor learns the program's sequence of operations. A and B name
+// the word's register operands; each handler reads them before it writes.
+int FXCoreCore::execute(const DecodedWord* code, int begin, int end) {
+#define FXCORE_HANDLER_LABEL(name, number, form) &&op_##name,
+    static void* const kHandlers[] = {FXCORE_OPERATIONS(FXCORE_HANDLER_LABEL) &&op_undefined, &&op_end};
+#undef FXCORE_HANDLER_LABEL
+    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kEndHandler + 1);
 
-    case MACL: addToAcc64(mulFrac64(A, B)); break;
-    case MACLH: addToAcc64(mulFrac64(A, f.h16())); break;
-    case MACLD: addToAcc64(mulFrac64(A, readDelay(f.off15()))); break;
-    case MACLKD: addToAcc64(mulFrac64(f.k8(), readDelay(f.off15()))); break;
-    case MACL8: addToAcc64(2 * int64_t(A) * int64_t(B >> 3)); break;
-    case MACLH8: addToAcc64(2 * int64_t(A) * eighthUpper(int32_t(f.k16()))); break;
-    case MACLD8: addToAcc64(2 * int64_t(A) * eighthUpper(readDelay(f.off15()) >> 16)); break;
-    case MACLKD8: addToAcc64(2 * int64_t(f.k8()) * eighthUpper(readDelay(f.off15()) >> 16)); break;
+    int32_t* const r = registerFile;
+    const DecodedWord* d = code + begin;
+    // The delay pointer and memory stay put while a program runs; holding
+    // them here spares every delay access two loads.
+    int16_t* const memory = delayMem.get();
+    const uint32_t pointer = uint32_t(delayPtr);
+    const auto delayRead = [memory, pointer](int32_t offset) {
+        return delayWordToS31(memory[(pointer + uint32_t(offset)) & kDelayMask]);
+    };
+    const auto delayWrite = [memory, pointer](int32_t offset, int32_t v) {
+        memory[(pointer + uint32_t(offset)) & kDelayMask] = s31ToDelayWord(v);
+    };
+    const auto delayInterp = [&delayRead](int32_t offset, double frac) {
+        return interpolate(delayRead(offset), delayRead(wrapAdd(offset, 1)), frac);
+    };
+#define A (r[d->a])
+#define B (r[d->b])
+// Ordinary words go on to the next word: at the end of the code stands an
+// end marker, so they need no bounds test. Jumps may leave the code.
+#define DISPATCH(advance)                 \
+    do {                                  \
+        d += (advance);                   \
+        goto* kHandlers[d->handler];      \
+    } while (0)
+#define DISPATCH_JUMP(advance)                         \
+    do {                                               \
+        const int target = int(d - code) + (advance);  \
+        if (target >= end) {                           \
+            stopIndex = target;                        \
+            goto done;                                 \
+        }                                              \
+        d = code + target;                             \
+        goto* kHandlers[d->handler];                   \
+    } while (0)
 
-    case MUL: acc32 = mulS31(A, B); break;
-    case MULH: acc32 = mulS31(A, f.h16()); break;
-    case NEG: acc32 = negSat(A); break;
-    case LOG2: acc32 = log2S526(A); break;
-    case EXP2: acc32 = exp2S526(A); break;
+    int stopIndex = end;
+    if (begin >= end) {
+        stopIndex = begin;
+        goto done;
+    }
+    DISPATCH(0);
 
-    case MOV: reg(f.ra()) = B; break;
-    case LDM: reg(f.ra()) = mreg[f.m7()]; break;
-    case LDSF: reg(f.ra()) = readSFR(f.s6()); break;
-    case STM: mreg[f.m7()] = A; break;
-    case STSF: writeSFR(f.s6(), A); break;
-    case LDMX: reg(f.ra()) = mreg[B & 127]; break;
+    op_ABS: acc32 = absSat(A); DISPATCH(1);
+    op_CLRL: acc64 = 0; DISPATCH(1);
+    op_ADDK: acc32 = wrapAdd(A, d->k); DISPATCH(1);
+    op_ADD: acc32 = wrapAdd(A, B); DISPATCH(1);
+    op_ADDS: acc32 = sat32(int64_t(A) + B); DISPATCH(1);
+    op_ADDSH: acc32 = sat32(int64_t(A) + d->k); DISPATCH(1);
+    op_SUB: acc32 = wrapSub(A, B); DISPATCH(1);
+    op_SUBS: acc32 = sat32(int64_t(A) - B); DISPATCH(1);
+    op_SHLK: acc32 = shl(A, d->k); DISPATCH(1);
+    op_SHL: acc32 = shl(A, B & 31); DISPATCH(1);
+    op_SHLSK: acc32 = satShiftLeft(A, d->k); DISPATCH(1);
+    op_SHLS: acc32 = satShiftLeft(A, B & 31); DISPATCH(1);
+    op_SHRK: acc32 = shrLogical(A, d->k); DISPATCH(1);
+    op_SHR: acc32 = shrLogical(A, B & 31); DISPATCH(1);
+    op_SARK: acc32 = A >> d->k; DISPATCH(1);
+    op_SAR: acc32 = A >> (B & 31); DISPATCH(1);
 
-    case LDLH: reg(f.ra()) = int32_t(uint64_t(acc64) >> 32); break;
-    case LDLL: reg(f.ra()) = int32_t(uint32_t(uint64_t(acc64))); break;
-    case STLH: acc64 = int64_t((uint64_t(uint32_t(A)) << 32) | (uint64_t(acc64) & 0xFFFFFFFFu)); break;
-    case STLL: acc64 = int64_t((uint64_t(acc64) & 0xFFFFFFFF00000000u) | uint64_t(uint32_t(A))); break;
-    case LDD: reg(f.ra()) = readDelay(f.off15()); break;
-    case STD: writeDelay(f.off15(), A); break;
-    case LDDX: reg(f.ra()) = readDelay(B); break;
-    case STDX: writeDelay(A, B); break;
-    case LDDA: reg(f.ra()) = readDelayDirect(B); break;
-    case STDA: writeDelayDirect(A, B); break;
-    case LDL8: reg(f.ra()) = sat32((acc64 >> 32) * 8); break;
-    case LDHK: reg(f.ra()) = f.h16(); break;
+    op_MACL: addToAcc64(mulFrac64(A, B)); DISPATCH(1);
+    op_MACLH: addToAcc64(mulFrac64(A, d->k)); DISPATCH(1);
+    op_MACLD: addToAcc64(mulFrac64(A, delayRead(d->offset))); DISPATCH(1);
+    op_MACLKD: addToAcc64(mulFrac64(d->k, delayRead(d->offset))); DISPATCH(1);
+    op_MACL8: addToAcc64(2 * int64_t(A) * int64_t(B >> 3)); DISPATCH(1);
+    op_MACLH8: addToAcc64(2 * int64_t(A) * d->k); DISPATCH(1);
+    op_MACLD8: addToAcc64(2 * int64_t(A) * eighthUpper(delayRead(d->offset) >> 16)); DISPATCH(1);
+    op_MACLKD8: addToAcc64(2 * int64_t(d->k) * eighthUpper(delayRead(d->offset) >> 16)); DISPATCH(1);
 
-    case NOT: acc32 = ~A; break;
-    case OR: acc32 = A | B; break;
-    case ORK: acc32 = A | int32_t(f.k16()); break;
-    case AND: acc32 = A & B; break;
-    case ANDK: acc32 = A & int32_t(f.k16()); break;
-    case XOR: acc32 = A ^ B; break;
-    case XORK: acc32 = A ^ int32_t(f.k16()); break;
+    op_MUL: acc32 = mulS31(A, B); DISPATCH(1);
+    op_MULH: acc32 = mulS31(A, d->k); DISPATCH(1);
+    op_NEG: acc32 = negSat(A); DISPATCH(1);
+    op_LOG2: acc32 = log2S526(A); DISPATCH(1);
+    op_EXP2: acc32 = exp2S526(A); DISPATCH(1);
 
-    case JNN: if (A >= 0) next += f.skip(); break;
-    case JN: if (A < 0) next += f.skip(); break;
-    case JNZ: if (A != 0) next += f.skip(); break;
-    case JZ: if (A == 0) next += f.skip(); break;
-    case JSD: if ((A ^ acc32) < 0) next += f.skip(); break;
-    case JMP: next += f.skip(); break;
+    op_MOV: r[d->a] = B; DISPATCH(1);
+    op_LDM: r[d->a] = r[d->k]; DISPATCH(1);
+    op_LDSF: r[d->a] = readSFR(d->k); DISPATCH(1);
+    op_STM: r[d->k] = A; DISPATCH(1);
+    op_STSF: writeSFR(d->k, A); DISPATCH(1);
+    op_LDMX: r[d->a] = mreg[B & 127]; DISPATCH(1);
+
+    op_LDLH: r[d->a] = int32_t(uint64_t(acc64) >> 32); DISPATCH(1);
+    op_LDLL: r[d->a] = int32_t(uint32_t(uint64_t(acc64))); DISPATCH(1);
+    op_STLH: acc64 = int64_t((uint64_t(uint32_t(A)) << 32) | (uint64_t(acc64) & 0xFFFFFFFFu)); DISPATCH(1);
+    op_STLL: acc64 = int64_t((uint64_t(acc64) & 0xFFFFFFFF00000000u) | uint64_t(uint32_t(A))); DISPATCH(1);
+    op_LDD: r[d->a] = delayRead(d->offset); DISPATCH(1);
+    op_STD: delayWrite(d->offset, A); DISPATCH(1);
+    op_LDDX: r[d->a] = delayRead(B); DISPATCH(1);
+    op_STDX: delayWrite(A, B); DISPATCH(1);
+    op_LDDA: r[d->a] = readDelayDirect(B); DISPATCH(1);
+    op_STDA: writeDelayDirect(A, B); DISPATCH(1);
+    op_LDL8: r[d->a] = sat32((acc64 >> 32) * 8); DISPATCH(1);
+    op_LDHK: r[d->a] = d->k; DISPATCH(1);
+
+    op_NOT: acc32 = ~A; DISPATCH(1);
+    op_OR: acc32 = A | B; DISPATCH(1);
+    op_ORK: acc32 = A | d->k; DISPATCH(1);
+    op_AND: acc32 = A & B; DISPATCH(1);
+    op_ANDK: acc32 = A & d->k; DISPATCH(1);
+    op_XOR: acc32 = A ^ B; DISPATCH(1);
+    op_XORK: acc32 = A ^ d->k; DISPATCH(1);
+
+    // Conditional jumps branch in the host code too: their conditions (mode,
+    // bypass, switch edges) hold for many samples, so the host's branch
+    // predictor follows them and the words after a jump need not wait for it.
+    op_JNN: if (A >= 0) DISPATCH_JUMP(1 + d->k); DISPATCH(1);
+    op_JN: if (A < 0) DISPATCH_JUMP(1 + d->k); DISPATCH(1);
+    op_JNZ: if (A != 0) DISPATCH_JUMP(1 + d->k); DISPATCH(1);
+    op_JZ: if (A == 0) DISPATCH_JUMP(1 + d->k); DISPATCH(1);
+    op_JSD: if ((A ^ acc32) < 0) DISPATCH_JUMP(1 + d->k); DISPATCH(1);
+    op_JMP: DISPATCH_JUMP(1 + d->k);
 
     // All-pass pairs: the read half leaves the tap in R15, the write half
-    // stores ACC32 and adds R15 back.
-    case APRDK: {
-        const int32_t d = readDelay(f.off15());
-        acc32 = sat32(int64_t(acc32) + mulS31(d, f.k8()));
-        creg[15] = d;
-        break;
+    // stores ACC32 and adds R15 back. The register forms negate their
+    // coefficient in the read half; the constant forms do not.
+    op_APRDK: {
+        const int32_t tap = delayRead(d->offset);
+        acc32 = sat32(int64_t(acc32) + mulS31(tap, d->k));
+        creg[15] = tap;
+        DISPATCH(1);
     }
-    case APWDK:
-        writeDelay(f.off15(), acc32);
-        acc32 = sat32(int64_t(mulS31(f.k8(), acc32)) + creg[15]);
-        break;
-    case APRD: {
-        const int32_t d = readDelay(f.off15());
-        acc32 = sat32(int64_t(acc32) + mulS31(d, negSat(A)));
-        creg[15] = d;
-        break;
+    op_APWDK:
+        delayWrite(d->offset, acc32);
+        acc32 = sat32(int64_t(mulS31(d->k, acc32)) + creg[15]);
+        DISPATCH(1);
+    op_APRD: {
+        const int32_t tap = delayRead(d->offset);
+        acc32 = sat32(int64_t(acc32) + mulS31(tap, negSat(A)));
+        creg[15] = tap;
+        DISPATCH(1);
     }
-    case APWD:
-        writeDelay(f.off15(), acc32);
+    op_APWD:
+        delayWrite(d->offset, acc32);
         acc32 = sat32(int64_t(mulS31(A, acc32)) + creg[15]);
-        break;
-    case APRX: {
-        const int32_t d = readDelay(B);
-        acc32 = sat32(int64_t(acc32) + mulS31(d, negSat(A)));
-        creg[15] = d;
-        break;
+        DISPATCH(1);
+    op_APRX: {
+        const int32_t tap = delayRead(B);
+        acc32 = sat32(int64_t(acc32) + mulS31(tap, negSat(A)));
+        creg[15] = tap;
+        DISPATCH(1);
     }
-    case APWX:
-        writeDelay(B, acc32);
+    op_APWX:
+        delayWrite(B, acc32);
         acc32 = sat32(int64_t(mulS31(A, acc32)) + creg[15]);
-        break;
-    case APRM: {
-        const int32_t d = mreg[f.m7()];
-        acc32 = sat32(int64_t(acc32) + mulS31(d, negSat(A)));
-        creg[15] = d;
-        break;
+        DISPATCH(1);
+    op_APRM: {
+        const int32_t tap = r[d->k];
+        acc32 = sat32(int64_t(acc32) + mulS31(tap, negSat(A)));
+        creg[15] = tap;
+        DISPATCH(1);
     }
-    case APWM: {
+    op_APWM: {
+        const int32_t a = A; // read before the store, which may hit the same register
         const int32_t before = acc32;
-        mreg[f.m7()] = before;
-        acc32 = sat32(int64_t(mulS31(A, before)) + creg[15]);
-        break;
+        r[d->k] = before;
+        acc32 = sat32(int64_t(mulS31(a, before)) + creg[15]);
+        DISPATCH(1);
     }
 
-    case LFOTAP: {
-        int32_t v = sfr[SFR_LFO0_SIN + ((word >> 16) & 7)];
-        if (word & (1u << 19)) v = negSat(v);
+    op_LFOTAP: {
+        // Interpolated read swept by an LFO over 0 .. R15[30:16] samples.
+        const int32_t v = d->select ? negSat(sfr[d->k]) : sfr[d->k];
         const double u = (double(v) + kTwoTo31) * kTwoToMinus32;
         const int32_t depth = (creg[15] >> 16) & 0x7FFF;
         const double pos = double(depth) * u;
-        const double i = std::floor(pos);
-        acc32 = interpRead(wrapAdd(f.off15(), int32_t(i)), pos - i);
-        break;
+        const double whole = std::floor(pos);
+        acc32 = delayInterp(wrapAdd(d->offset, int32_t(whole)), pos - whole);
+        DISPATCH(1);
     }
-    case XFTAP: {
-        const double window = double(512 << ((word >> 18) & 3));
-        const double phi = double(uint32_t(ramp[(word >> 16) & 1])) * kTwoToMinus32;
+    op_XFTAP: {
+        // Two read heads half a window apart, swept by a ramp, crossfaded so
+        // that each is silent where its position wraps.
+        const double window = double(d->k);
+        const double phi = double(uint32_t(ramp[d->select])) * kTwoToMinus32;
         const double p1 = phi * window;
-        const double i1 = std::floor(p1);
-        const int32_t y1 = interpRead(wrapAdd(f.off15(), int32_t(i1)), p1 - i1);
-        const double p2 = std::fmod(p1 + window / 2, window);
-        const double i2 = std::floor(p2);
-        const int32_t y2 = interpRead(wrapAdd(f.off15(), int32_t(i2)), p2 - i2);
+        const double w1 = std::floor(p1);
+        const int32_t y1 = delayInterp(wrapAdd(d->offset, int32_t(w1)), p1 - w1);
+        // p1 + window/2 lies in [window/2, 1.5 window): one subtraction is the
+        // exact remainder modulo the window.
+        double p2 = p1 + window * 0.5;
+        if (p2 >= window) p2 -= window;
+        const double w2 = std::floor(p2);
+        const int32_t y2 = delayInterp(wrapAdd(d->offset, int32_t(w2)), p2 - w2);
         const double g = 1.0 - std::fabs(2.0 * phi - 1.0);
         acc32 = sat32(int64_t(mulS31(y1, toS31(g))) + mulS31(y2, toS31(1.0 - g)));
-        break;
+        DISPATCH(1);
     }
-    case SETU: userOut[(word >> 5) & 1] = int32_t((uint32_t(A) >> (word & 31)) & 1u); break;
-    case FRTAP: {
-        const int32_t n = int32_t(uint32_t(A) >> 16);
+    op_SETU: userOut[d->select] = int32_t((uint32_t(A) >> d->k) & 1u); DISPATCH(1);
+    op_FRTAP: {
+        // Read at a 16.16 fractional offset, interpolated in integers.
+        const int32_t whole = int32_t(uint32_t(A) >> 16);
         const int64_t frac = int64_t(A & 0xFFFF);
-        const int32_t a = readDelay(wrapAdd(f.off15(), n));
-        const int32_t b = readDelay(wrapAdd(f.off15(), n + 1));
+        const int32_t a = delayRead(wrapAdd(d->offset, whole));
+        const int32_t b = delayRead(wrapAdd(d->offset, wrapAdd(whole, 1)));
         const int64_t diff = sat32(int64_t(b) - a);
         acc32 = sat32(int64_t(a) + ((diff * (frac << 16)) >> 32));
-        break;
+        DISPATCH(1);
     }
-    default: break; // undefined operation: nothing changes
-    }
-    pc = next;
+        op_undefined: DISPATCH(1); // an undefined word changes nothing
+    op_end: goto done;
+
+#undef DISPATCH_JUMP
+#undef DISPATCH
+#undef B
+#undef A
+done:
+    return stopIndex;
 }
 
 void FXCoreCore::run(const float in[4]) {
@@ -234,11 +327,9 @@ void FXCoreCore::run(const float in[4]) {
     sfr[SFR_SAMPLE_COUNT] = sampleCounter;
     flags = int32_t((overflowFlags & 0xFFFFu) | (uint32_t(tapFlags) & 0xFFFFu));
 
-    // Every word moves pc forward, so a sample never executes more than
-    // programLength words; the count only guards that.
-    int pc = 0;
-    for (int executed = 0; pc < programLength && executed < kProgramWords + 1; ++executed)
-        executeWord(program[pc], pc);
+    // Every word moves pc forward by at least one, so a sample executes at
+    // most programLength words; a jump past the end ends the sample.
+    execute(decoded, 0, programLength);
 
     updateOverflow();
     publishDuty();
@@ -246,9 +337,10 @@ void FXCoreCore::run(const float in[4]) {
 }
 
 int FXCoreCore::step(int index) {
-    int pc = index;
-    executeWord(program[index], pc);
-    return pc;
+    // The word runs through the same handlers as in `run`, as a program of
+    // one word: where it leaves the index is the next word to execute.
+    const DecodedWord single[2] = {decode(program[index]), kEndMarker};
+    return index + execute(single, 0, 1);
 }
 
 } // namespace fxcore
