@@ -101,6 +101,7 @@ TEST_F(DutyMeterTest, FreshCoreReturnsZero) {
 
 TEST_F(DutyMeterTest, TotalsBeyond32BitsStillGiveExactFractions) {
     load({kNop});
+    read(core); // takes in the reset of the load
     core.userOut[0] = 1;
     core.userOut[1] = 0;
     // As if 2^40 samples had run and been read already.

@@ -141,8 +141,14 @@ TEST(SetPin, ClearsABitWhenPressedAndSetsItWhenReleased) {
     EXPECT_EQ(core.pins, 0x08u);
     for (int pin : {7, -1, 31, 32, kIntMin, kIntMax}) {
         core.setPin(pin, false);
+        EXPECT_EQ(core.pins, 0x08u) << pin;
         core.setPin(pin, true);
         EXPECT_EQ(core.pins, 0x08u) << pin;
+    }
+    core.pins = 0x7F;
+    for (int pin : {7, -1, 31}) {
+        core.setPin(pin, true);
+        EXPECT_EQ(core.pins, 0x7Fu) << pin;
     }
 }
 

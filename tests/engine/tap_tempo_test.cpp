@@ -141,6 +141,28 @@ TEST_F(TapTest, LongPressOfAtMostOneSampleShowsOnThePressItself) {
     }
 }
 
+TEST_F(TapTest, APressIsLongFromExactlyTapLongPressSamples) {
+    // Debounce 1: the press is taken in the sample the pin goes down and the
+    // release in the sample it comes up.
+    configure(0, 100, 1);
+    hold(true, 100); // samples 0..99: the tap timer reaches 100 at sample 99
+    expectFlags(0, 1, 0x02);
+    expectFlags(1, 99, 0x00);
+    expectFlags(99, 100, 0x10);
+    hold(false, 1);
+    EXPECT_EQ(core.tapArmed, 0); // held exactly tapLongPress samples: long
+
+    configure(0, 100, 1);
+    hold(true, 99);
+    hold(false, 1);
+    expectFlags(98, 99, 0x00);
+    EXPECT_EQ(core.tapArmed, 1); // one sample less: still a tap
+    hold(false, 49);
+    hold(true, 1);
+    EXPECT_EQ(flagsSeen.back(), 0x2A);
+    EXPECT_EQ(periodSeen.back(), 149);
+}
+
 TEST_F(TapTest, TapDebounceLength) {
     configure(0, 36000, 10);
     hold(true, 9);
