@@ -1,0 +1,44 @@
+// Rendering a knob's animation frames, as the editor does once per knob
+// picture and size when it opens: 128 frames of the 151 x 150 pixel
+// "knob-wht-large@2x" at 73 points (146 x 145 pixels each).
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include "PanelEditor.h"
+#include "RotationFrames.h"
+#include "vstgui/lib/vstguidebug.h"
+#include "vstgui/lib/vstguiinit.h"
+
+namespace {
+
+void renderLargeKnobFrames(benchmark::State& state) {
+    auto knob = fxcoreplug::PanelEditor::loadImage("knob-wht-large", false);
+    if (!knob) {
+        state.SkipWithError("picture knob-wht-large missing");
+        return;
+    }
+    for (auto _ : state) {
+        auto frames = fxcoreplug::makeRotationFrames(knob, 128, 0.0, 135.0, 73.0);
+        benchmark::DoNotOptimize(frames.data());
+        if (frames.size() != 128) {
+            state.SkipWithError("frames missing");
+            break;
+        }
+    }
+}
+BENCHMARK(renderLargeKnobFrames)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// VSTGUI must be initialised before any bitmap is made.
+int main(int argc, char** argv) {
+    VSTGUI::setAssertionHandler([](const char*, const char*, const char*, const char*) {});
+    VSTGUI::init(dlopen(nullptr, RTLD_LAZY));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    VSTGUI::exit();
+    return 0;
+}

@@ -1,0 +1,157 @@
+// Contact sheets of the panel layouts, for looking at the panels without a
+// host.
+//
+// Usage: contact_sheet <folder>
+//
+// Writes <layout name>.png into the folder for every panel layout, at scale
+// 2: the panel picture with its knobs (at the angle of frame 64 of the
+// editor's 128), the mode toggle in its middle position on the panels that
+// have one, the footswitches, and the LEDs fully lit, all drawn by the
+// editor's own views.
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "LedView.h"
+#include "PanelEditor.h"
+#include "PanelLayouts.h"
+#include "FootswitchView.h"
+#include "RotaryKnob.h"
+#include "RotationFrames.h"
+#include "ToggleView.h"
+#include "vstgui/lib/cgraphicstransform.h"
+#include "vstgui/lib/coffscreencontext.h"
+#include "vstgui/lib/platform/platformfactory.h"
+#include "vstgui/lib/vstguidebug.h"
+#include "vstgui/lib/vstguiinit.h"
+
+namespace {
+
+using namespace VSTGUI;
+using namespace fxcoreplug;
+using namespace fxcoreplug::layouts;
+
+constexpr double kSheetScale = 2.0;
+constexpr std::int32_t kEditorFrameCount = 128;
+constexpr std::int32_t kShownFrame = 64;
+constexpr double kHalfSweepDegrees = 135.0;
+// Where the pedals of these layouts have their mode toggle.
+constexpr const char* kModeToggleLayouts[] = {"quessel-delay-classic", "solvey-tavrin-classic"};
+constexpr std::int32_t kModeTogglePlace = 104;
+
+CRect centredRect(double x, double y, double width, double height) {
+    return CRect(x - width / 2, y - height / 2, x + width / 2, y + height / 2);
+}
+
+bool hasModeToggle(const PanelLayout& layout) {
+    for (const char* name : kModeToggleLayouts) {
+        if (std::string(name) == layout.name)
+            return true;
+    }
+    return false;
+}
+
+// The frame the editor would show for the value 64/127, rendered alone: a
+// single frame is drawn at the angle -offset, so the offset is minus the
+// angle of frame 64 of 128.
+FrameList shownKnobFrame(const char* image, double size) {
+    const double t = 2.0 * (static_cast<double>(kShownFrame) / (kEditorFrameCount - 1)) - 1.0;
+    auto picture = PanelEditor::loadImage(image, false);
+    return makeRotationFrames(picture, 1, -(t * kHalfSweepDegrees), kHalfSweepDegrees, size);
+}
+
+template <typename View>
+void drawView(CDrawContext& context, SharedPointer<View> view) {
+    view->draw(&context);
+}
+
+bool writeSheet(const PanelLayout& layout, const std::string& folder) {
+    // A scale-1 context of the sheet's pixel size drawn through a scale-2
+    // transform: the scale-2 pictures land pixel for pixel.
+    auto context = COffscreenContext::create(CPoint(layout.width * kSheetScale, layout.height * kSheetScale), 1.0);
+    if (!context)
+        return false;
+    context->beginDraw();
+    {
+    CDrawContext::Transform sheetScale(*context, CGraphicsTransform().scale(kSheetScale, kSheetScale));
+    context->setFillColor(CColor(0, 0, 0, 255));
+    context->drawRect(CRect(0, 0, layout.width, layout.height), kDrawFilled);
+
+    if (auto panel = PanelEditor::loadImage(layout.panelImage, false))
+        context->drawBitmap(panel, CRect(0, 0, panel->getWidth(), panel->getHeight()));
+
+    auto toggleUp = PanelEditor::loadImage("toggle-up", false);
+    auto toggleMid = PanelEditor::loadImage("toggle-mid", false);
+    auto toggleDown = PanelEditor::loadImage("toggle-down", false);
+    std::map<std::string, FrameList> knobFrames;
+    for (std::int32_t i = 0; i < layout.knobCount; ++i) {
+        const KnobSpec& knob = layout.knobs[i];
+        if (hasModeToggle(layout) && knob.id == kModeTogglePlace) {
+            const double width = toggleMid ? std::trunc(toggleMid->getWidth()) : knob.size;
+            const double height = toggleMid ? std::trunc(toggleMid->getHeight()) : knob.size;
+            drawView(*context, makeOwned<ToggleView>(centredRect(knob.x, knob.y, width, height), nullptr, 402,
+                                                     toggleUp, toggleMid, toggleDown, 3));
+            continue;
+        }
+        const std::string key = std::string(knob.image) + "@" + std::to_string(knob.size);
+        auto found = knobFrames.find(key);
+        if (found == knobFrames.end())
+            found = knobFrames.emplace(key, shownKnobFrame(knob.image, knob.size)).first;
+        drawView(*context, makeOwned<RotaryKnob>(centredRect(knob.x, knob.y, knob.size, knob.size), nullptr,
+                                                 knob.id, found->second));
+    }
+
+    auto leftFootswitch = PanelEditor::loadImage("left-footswitch", false);
+    auto rightFootswitch = PanelEditor::loadImage("right-footswitch", false);
+    for (std::int32_t i = 0; i < layout.footswitchCount; ++i) {
+        const FootswitchSpec& footswitch = layout.footswitches[i];
+        drawView(*context, makeOwned<FootswitchView>(
+                               centredRect(footswitch.x, footswitch.y, footswitch.width, footswitch.height),
+                               nullptr, footswitch.id, footswitch.leftImage ? leftFootswitch : rightFootswitch,
+                               footswitch.momentary));
+    }
+
+    for (std::int32_t i = 0; i < layout.ledCount; ++i) {
+        const LedSpec& led = layout.leds[i];
+        const double side = std::lround(led.diameter * 1.9);
+        auto view = makeOwned<LedView>(centredRect(led.x, led.y, side, side), led.colour, led.diameter);
+        view->setBrightness(1.f);
+        drawView(*context, view);
+    }
+    }
+    context->endDraw();
+
+    const auto png = getPlatformFactory().createBitmapMemoryPNGRepresentation(
+        context->getBitmap()->getPlatformBitmap());
+    if (png.empty())
+        return false;
+    const std::string path = folder + "/" + layout.name + ".png";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return std::fclose(file) == 0 && written;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: contact_sheet <folder>\n");
+        return 2;
+    }
+    VSTGUI::setAssertionHandler([](const char*, const char*, const char*, const char*) {});
+    VSTGUI::init(dlopen(nullptr, RTLD_LAZY));
+    int failures = 0;
+    for (const PanelLayout& layout : kPanels) {
+        if (!writeSheet(layout, argv[1])) {
+            std::fprintf(stderr, "contact_sheet: could not write the sheet of %s\n", layout.name);
+            ++failures;
+        }
+    }
+    VSTGUI::exit();
+    return failures == 0 ? 0 : 1;
+}
