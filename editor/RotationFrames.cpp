@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <numbers>
 
-#include "vstgui/lib/ccolor.h"
 #include "StraightPixels.h"
+#include "vstgui/lib/ccolor.h"
 #include "vstgui/lib/platform/platformfactory.h"
 
 namespace fxcoreplug {
@@ -15,8 +16,9 @@ using namespace VSTGUI;
 
 namespace {
 
-// Two doubles worked on together (one SIMD register where there is one);
-// every operation is the same IEEE operation on each of the two.
+// Two doubles worked on together (one SIMD register where there is one; a
+// GCC and Clang extension). Every operation is the same IEEE operation on
+// each of the two, so the results are those of plain double arithmetic.
 using DoublePair = double __attribute__((vector_size(16)));
 
 // One source pixel: its alpha and its red, green and blue each weighted by
@@ -62,34 +64,41 @@ inline uint8_t channelByte(double value) {
     return static_cast<uint8_t>(truncated < 0 ? 0 : (truncated > 255 ? 255 : truncated));
 }
 
-// Bilinear sample at source point (X, Y), interpolating alpha and the
-// alpha-weighted colour and then dividing the weight out again, so that a
-// half-transparent rim keeps the knob's colour instead of darkening.
-CColor samplePixel(const SourcePixels& src, double X, double Y) {
-    // All four neighbours must lie inside, so a point on the last column or
-    // row counts as outside: floor(X) >= 0 and floor(X) + 1 < w, that is
-    // 0 <= X < w - 1 (and likewise Y), where floor is plain truncation.
-    if (!(X >= 0.0 && Y >= 0.0 && X < src.width - 1 && Y < src.height - 1))
-        return CColor(0, 0, 0, 0);
-    const auto fx = static_cast<std::int32_t>(X);
-    const auto fy = static_cast<std::int32_t>(Y);
-    const DoublePair u = {X - fx, X - fx};
-    const DoublePair v = {Y - fy, Y - fy};
-    const WeightedPixel* top =
-        &src.pixels[static_cast<size_t>(fy) * static_cast<size_t>(src.width) + static_cast<size_t>(fx)];
-    const WeightedPixel* bottom = top + src.width;
-    // Along each row first, then between the rows.
-    const DoublePair alphaRed =
-        lerp(lerp(top[0].alphaRed, top[1].alphaRed, u), lerp(bottom[0].alphaRed, bottom[1].alphaRed, u), v);
-    const double A = alphaRed[0];
-    if (!(A > 0.5))
-        return CColor(0, 0, 0, 0);
-    const DoublePair greenBlue =
-        lerp(lerp(top[0].greenBlue, top[1].greenBlue, u), lerp(bottom[0].greenBlue, bottom[1].greenBlue, u), v) /
-        DoublePair{A, A};
-    return CColor(channelByte(alphaRed[1] / A), channelByte(greenBlue[0]), channelByte(greenBlue[1]),
-                  static_cast<uint8_t>(std::min(A, 255.0)));
-}
+// Bilinear sampling of the source, copied into the pixel loop.
+struct Sampler {
+    const WeightedPixel* pixels;
+    std::int32_t width;
+    double lastX; // w - 1
+    double lastY; // h - 1
+
+    // The pixel at source point (X, Y), interpolating alpha and the
+    // alpha-weighted colour and then dividing the weight out again, so that
+    // a half-transparent rim keeps the knob's colour instead of darkening.
+    CColor operator()(double X, double Y) const {
+        // All four neighbours must lie inside, so a point on the last column
+        // or row counts as outside: floor(X) >= 0 and floor(X) + 1 < w, that
+        // is 0 <= X < w - 1 (and likewise Y), where floor is plain truncation.
+        if (!(X >= 0.0 && Y >= 0.0 && X < lastX && Y < lastY))
+            return CColor(0, 0, 0, 0);
+        const auto fx = static_cast<std::int32_t>(X);
+        const auto fy = static_cast<std::int32_t>(Y);
+        const DoublePair u = {X - fx, X - fx};
+        const DoublePair v = {Y - fy, Y - fy};
+        const WeightedPixel* top = pixels + (static_cast<std::ptrdiff_t>(fy) * width + fx);
+        const WeightedPixel* bottom = top + width;
+        // Along each row first, then between the rows.
+        const DoublePair alphaRed =
+            lerp(lerp(top[0].alphaRed, top[1].alphaRed, u), lerp(bottom[0].alphaRed, bottom[1].alphaRed, u), v);
+        const double A = alphaRed[0];
+        if (!(A > 0.5))
+            return CColor(0, 0, 0, 0);
+        const DoublePair greenBlue =
+            lerp(lerp(top[0].greenBlue, top[1].greenBlue, u), lerp(bottom[0].greenBlue, bottom[1].greenBlue, u), v) /
+            DoublePair{A, A};
+        return CColor(channelByte(alphaRed[1] / A), channelByte(greenBlue[0]), channelByte(greenBlue[1]),
+                      static_cast<uint8_t>(std::min(A, 255.0)));
+    }
+};
 
 // lround of a size that must come out as a positive 32-bit count; 0 when it
 // would not (zero, negative, not a number or too large).
@@ -148,8 +157,6 @@ FrameList makeRotationFramesWith(const FrameBitmapMaker& createFrameBitmap, CBit
     frames.reserve(static_cast<size_t>(frameCount));
     std::vector<double> columnX(static_cast<size_t>(W));
     std::vector<double> columnY(static_cast<size_t>(W));
-    double rowX = 0.0;
-    double rowY = 0.0;
     for (std::int32_t i = 0; i < frameCount; ++i) {
         const double t = frameCount == 1 ? 0.0 : 2.0 * (static_cast<double>(i) / (frameCount - 1)) - 1.0;
         const double theta = (t * halfSweepDegrees - offsetDegrees) * std::numbers::pi / 180.0;
@@ -169,19 +176,18 @@ FrameList makeRotationFramesWith(const FrameBitmapMaker& createFrameBitmap, CBit
         // Inverse mapping: each output pixel finds where it comes from in the
         // source (y points down, so a positive angle turns clockwise):
         //   X = cxs + dx cos + dy sin,  Y = cys - dx sin + dy cos,
-        // with the column terms and the row terms each worked out once.
+        // with the column terms worked out once per frame.
         for (std::int32_t x = 0; x < W; ++x) {
             const double dx = (x - cxd) * sx;
             columnX[static_cast<size_t>(x)] = cxs + dx * cosT;
             columnY[static_cast<size_t>(x)] = cys - dx * sinT;
         }
-        access->fill([&](std::uint32_t x, std::uint32_t y) {
-            if (x == 0) {
-                const double dy = (static_cast<double>(y) - cyd) * sy;
-                rowX = dy * sinT;
-                rowY = dy * cosT;
-            }
-            return samplePixel(src, columnX[x] + rowX, columnY[x] + rowY);
+        const Sampler sample{src.pixels.data(), w, static_cast<double>(w - 1), static_cast<double>(h - 1)};
+        const double* const columnXs = columnX.data();
+        const double* const columnYs = columnY.data();
+        access->fill([=](std::uint32_t x, std::uint32_t y) {
+            const double dy = (static_cast<double>(y) - cyd) * sy;
+            return sample(columnXs[x] + dy * sinT, columnYs[x] + dy * cosT);
         });
         access.reset(); // commits the pixels to the frame
         frames.push_back(frame);

@@ -33,7 +33,7 @@ inline constexpr CColor kClear{0, 0, 0, 0};
 class MemoryBitmap : public IPlatformBitmap {
 public:
     MemoryBitmap(int width, int height, double scale = 1.0, bool lockable = true)
-        : size(width, height), scaleFactor(scale), canLock(lockable),
+        : size(width, height), scaleFactor(scale), canLock(lockable), format(IPlatformBitmapPixelAccess::kRGBA),
           pixels(static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0) * 4) {}
 
     const CPoint& getSize() const override { return size; }
@@ -56,25 +56,28 @@ public:
     CPoint size;
     double scaleFactor;
     bool canLock;
+    IPlatformBitmapPixelAccess::PixelFormat format; // byte order of `pixels`; at() and set() assume kRGBA
     std::vector<uint8_t> pixels;
 };
 
 class MemoryPixelAccess : public IPlatformBitmapPixelAccess {
 public:
-    MemoryPixelAccess(uint8_t* address, uint32_t bytesPerRow) : address(address), bytesPerRow(bytesPerRow) {}
+    MemoryPixelAccess(uint8_t* address, uint32_t bytesPerRow, PixelFormat format)
+        : address(address), bytesPerRow(bytesPerRow), format(format) {}
     uint8_t* getAddress() const override { return address; }
     uint32_t getBytesPerRow() const override { return bytesPerRow; }
-    PixelFormat getPixelFormat() const override { return kRGBA; }
+    PixelFormat getPixelFormat() const override { return format; }
 
 private:
     uint8_t* address;
     uint32_t bytesPerRow;
+    PixelFormat format;
 };
 
 inline SharedPointer<IPlatformBitmapPixelAccess> MemoryBitmap::lockPixels(bool) {
     if (!canLock)
         return nullptr;
-    return makeOwned<MemoryPixelAccess>(pixels.data(), static_cast<uint32_t>(size.x) * 4);
+    return makeOwned<MemoryPixelAccess>(pixels.data(), static_cast<uint32_t>(size.x) * 4, format);
 }
 
 // A CBitmap over a new MemoryBitmap; `memory` receives the platform bitmap.

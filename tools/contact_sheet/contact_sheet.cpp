@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -63,9 +64,65 @@ FrameList shownKnobFrame(const char* image, double size) {
     return makeRotationFrames(picture, 1, -(t * kHalfSweepDegrees), kHalfSweepDegrees, size);
 }
 
-template <typename View>
-void drawView(CDrawContext& context, SharedPointer<View> view) {
-    view->draw(&context);
+void drawOnce(CDrawContext& context, SharedPointer<CView> view) { view->draw(&context); }
+
+// The layout's panel picture and its controls, in points.
+void drawPanel(CDrawContext& context, const PanelLayout& layout) {
+    context.setFillColor(CColor(0, 0, 0, 255));
+    context.drawRect(CRect(0, 0, layout.width, layout.height), kDrawFilled);
+    if (auto panel = PanelEditor::loadImage(layout.panelImage, false))
+        context.drawBitmap(panel, CRect(0, 0, panel->getWidth(), panel->getHeight()));
+
+    auto toggleUp = PanelEditor::loadImage("toggle-up", false);
+    auto toggleMid = PanelEditor::loadImage("toggle-mid", false);
+    auto toggleDown = PanelEditor::loadImage("toggle-down", false);
+    std::map<std::string, FrameList> knobFrames;
+    for (std::int32_t i = 0; i < layout.knobCount; ++i) {
+        const KnobSpec& knob = layout.knobs[i];
+        if (hasModeToggle(layout) && knob.id == kModeTogglePlace) {
+            // The toggles' size is the middle picture's, in whole points.
+            const double width = toggleMid ? std::trunc(toggleMid->getWidth()) : knob.size;
+            const double height = toggleMid ? std::trunc(toggleMid->getHeight()) : knob.size;
+            drawOnce(context, makeOwned<ToggleView>(centredRect(knob.x, knob.y, width, height), nullptr, 402,
+                                                    toggleUp, toggleMid, toggleDown, 3));
+            continue;
+        }
+        const std::string key = std::string(knob.image) + "@" + std::to_string(knob.size);
+        auto found = knobFrames.find(key);
+        if (found == knobFrames.end())
+            found = knobFrames.emplace(key, shownKnobFrame(knob.image, knob.size)).first;
+        drawOnce(context, makeOwned<RotaryKnob>(centredRect(knob.x, knob.y, knob.size, knob.size), nullptr, knob.id,
+                                                found->second));
+    }
+
+    auto leftFootswitch = PanelEditor::loadImage("left-footswitch", false);
+    auto rightFootswitch = PanelEditor::loadImage("right-footswitch", false);
+    for (std::int32_t i = 0; i < layout.footswitchCount; ++i) {
+        const FootswitchSpec& footswitch = layout.footswitches[i];
+        drawOnce(context, makeOwned<FootswitchView>(
+                              centredRect(footswitch.x, footswitch.y, footswitch.width, footswitch.height), nullptr,
+                              footswitch.id, footswitch.leftImage ? leftFootswitch : rightFootswitch,
+                              footswitch.momentary));
+    }
+
+    for (std::int32_t i = 0; i < layout.ledCount; ++i) {
+        const LedSpec& led = layout.leds[i];
+        const double side = std::lround(led.diameter * 1.9);
+        auto view = makeOwned<LedView>(centredRect(led.x, led.y, side, side), led.colour, led.diameter);
+        view->setBrightness(1.f);
+        drawOnce(context, view);
+    }
+}
+
+bool writePng(CBitmap& bitmap, const std::string& path) {
+    const auto png = getPlatformFactory().createBitmapMemoryPNGRepresentation(bitmap.getPlatformBitmap());
+    if (png.empty())
+        return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return std::fclose(file) == 0 && written;
 }
 
 bool writeSheet(const PanelLayout& layout, const std::string& folder) {
@@ -76,64 +133,11 @@ bool writeSheet(const PanelLayout& layout, const std::string& folder) {
         return false;
     context->beginDraw();
     {
-    CDrawContext::Transform sheetScale(*context, CGraphicsTransform().scale(kSheetScale, kSheetScale));
-    context->setFillColor(CColor(0, 0, 0, 255));
-    context->drawRect(CRect(0, 0, layout.width, layout.height), kDrawFilled);
-
-    if (auto panel = PanelEditor::loadImage(layout.panelImage, false))
-        context->drawBitmap(panel, CRect(0, 0, panel->getWidth(), panel->getHeight()));
-
-    auto toggleUp = PanelEditor::loadImage("toggle-up", false);
-    auto toggleMid = PanelEditor::loadImage("toggle-mid", false);
-    auto toggleDown = PanelEditor::loadImage("toggle-down", false);
-    std::map<std::string, FrameList> knobFrames;
-    for (std::int32_t i = 0; i < layout.knobCount; ++i) {
-        const KnobSpec& knob = layout.knobs[i];
-        if (hasModeToggle(layout) && knob.id == kModeTogglePlace) {
-            const double width = toggleMid ? std::trunc(toggleMid->getWidth()) : knob.size;
-            const double height = toggleMid ? std::trunc(toggleMid->getHeight()) : knob.size;
-            drawView(*context, makeOwned<ToggleView>(centredRect(knob.x, knob.y, width, height), nullptr, 402,
-                                                     toggleUp, toggleMid, toggleDown, 3));
-            continue;
-        }
-        const std::string key = std::string(knob.image) + "@" + std::to_string(knob.size);
-        auto found = knobFrames.find(key);
-        if (found == knobFrames.end())
-            found = knobFrames.emplace(key, shownKnobFrame(knob.image, knob.size)).first;
-        drawView(*context, makeOwned<RotaryKnob>(centredRect(knob.x, knob.y, knob.size, knob.size), nullptr,
-                                                 knob.id, found->second));
-    }
-
-    auto leftFootswitch = PanelEditor::loadImage("left-footswitch", false);
-    auto rightFootswitch = PanelEditor::loadImage("right-footswitch", false);
-    for (std::int32_t i = 0; i < layout.footswitchCount; ++i) {
-        const FootswitchSpec& footswitch = layout.footswitches[i];
-        drawView(*context, makeOwned<FootswitchView>(
-                               centredRect(footswitch.x, footswitch.y, footswitch.width, footswitch.height),
-                               nullptr, footswitch.id, footswitch.leftImage ? leftFootswitch : rightFootswitch,
-                               footswitch.momentary));
-    }
-
-    for (std::int32_t i = 0; i < layout.ledCount; ++i) {
-        const LedSpec& led = layout.leds[i];
-        const double side = std::lround(led.diameter * 1.9);
-        auto view = makeOwned<LedView>(centredRect(led.x, led.y, side, side), led.colour, led.diameter);
-        view->setBrightness(1.f);
-        drawView(*context, view);
-    }
+        CDrawContext::Transform sheetScale(*context, CGraphicsTransform().scale(kSheetScale, kSheetScale));
+        drawPanel(*context, layout);
     }
     context->endDraw();
-
-    const auto png = getPlatformFactory().createBitmapMemoryPNGRepresentation(
-        context->getBitmap()->getPlatformBitmap());
-    if (png.empty())
-        return false;
-    const std::string path = folder + "/" + layout.name + ".png";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    return std::fclose(file) == 0 && written;
+    return writePng(*context->getBitmap(), folder + "/" + layout.name + ".png");
 }
 
 } // namespace
@@ -142,6 +146,10 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: contact_sheet <folder>\n");
         return 2;
+    }
+    if (!std::filesystem::is_directory(argv[1])) {
+        std::fprintf(stderr, "contact_sheet: %s is not a folder\n", argv[1]);
+        return 1;
     }
     VSTGUI::setAssertionHandler([](const char*, const char*, const char*, const char*) {});
     VSTGUI::init(dlopen(nullptr, RTLD_LAZY));
