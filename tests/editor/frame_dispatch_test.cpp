@@ -89,4 +89,28 @@ TEST_F(FrameDispatch, LatchingFootswitchTogglesOnPress) {
                                            value(301, 0.f), end(301, 0.f)}));
 }
 
+TEST(ViewEvents, TheViewsOwnEventEntryPointsReachTheirMouseHandling) {
+    // VSTGUI 4.13 hands a view's mouse events to its onMouseDown and
+    // onMouseUp, which these views override.
+    RecordingListener listener;
+    auto toggle = makeOwned<ToggleView>(CRect(0, 0, 20, 60), &listener, 402, nullptr, nullptr, nullptr, 3);
+    MouseDownEvent rightClick(CPoint(10, 5), MouseButton::Right);
+    toggle->onMouseDownEvent(rightClick);
+    EXPECT_EQ(rightClick.consumed.data, EventConsumeState::NotHandled);
+    EXPECT_TRUE(listener.calls.empty());
+    MouseDownEvent leftClick(CPoint(10, 5), MouseButton::Left);
+    toggle->onMouseDownEvent(leftClick);
+    EXPECT_NE(leftClick.consumed.data & EventConsumeState::Handled, 0u);
+    EXPECT_EQ(toggle->position(), 0);
+
+    listener.calls.clear();
+    auto footswitch = makeOwned<FootswitchView>(CRect(0, 0, 40, 40), &listener, 204, nullptr, true);
+    MouseDownEvent press(CPoint(20, 20), MouseButton::Left);
+    footswitch->onMouseDownEvent(press);
+    EXPECT_NE(press.consumed.data & EventConsumeState::Handled, 0u);
+    MouseUpEvent release(CPoint(20, 20), MouseButton::Left);
+    footswitch->onMouseUpEvent(release);
+    EXPECT_EQ(listener.calls, (std::vector{begin(204, 0.f), value(204, 1.f), value(204, 0.f), end(204, 0.f)}));
+}
+
 } // namespace

@@ -173,6 +173,8 @@ TEST(RotationFrames, FramesSpreadEvenlyOverTheSweep) {
             EXPECT_TRUE(near(memoryOf(frames[64]).at(x, y), memoryOf(near64).at(x, y), 1));
         }
     EXPECT_FALSE(sameFrames(frames[63], frames[64]));
+    // The contact sheets draw frame 64 alone this way.
+    EXPECT_TRUE(sameFrames(frames[64], single(-(2.0 * (64.0 / 127) - 1.0) * 135.0)));
 }
 
 TEST(RotationFrames, OffsetShiftsEveryFrame) {
