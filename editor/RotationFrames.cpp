@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <thread>
 
 #include "StraightPixels.h"
 #include "vstgui/lib/ccolor.h"
@@ -100,6 +102,25 @@ struct Sampler {
     }
 };
 
+// Runs work(first, end) over 0..count in contiguous parts, one per core (at
+// most eight), on worker threads and this one; returns when all are done.
+template <typename Work>
+void forEachInParallel(size_t count, Work&& work) {
+    const size_t cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const size_t parts = std::min(cores, count);
+    if (parts <= 1) {
+        work(size_t{0}, count);
+        return;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(parts - 1);
+    for (size_t p = 1; p < parts; ++p)
+        workers.emplace_back([&work, p, parts, count] { work(count * p / parts, count * (p + 1) / parts); });
+    work(size_t{0}, count / parts);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
 // lround of a size that must come out as a positive 32-bit count; 0 when it
 // would not (zero, negative, not a number or too large).
 std::int32_t roundedSize(double size) {
@@ -153,16 +174,19 @@ FrameList makeRotationFramesWith(const FrameBitmapMaker& createFrameBitmap, CBit
     const double cxd = (W - 1) * 0.5;
     const double cyd = (H - 1) * 0.5;
 
-    FrameList frames;
-    frames.reserve(static_cast<size_t>(frameCount));
-    std::vector<double> columnX(static_cast<size_t>(W));
-    std::vector<double> columnY(static_cast<size_t>(W));
+    // The bitmaps are made and locked here, in order, so that a bitmap that
+    // cannot be made ends the list where it fails; the pixels of the frames
+    // are then filled on all cores, each frame by one worker, since the
+    // frames depend on nothing but the source.
+    struct PendingFrame {
+        SharedPointer<CBitmap> bitmap;
+        std::optional<StraightPixels> pixels;
+        double sinT = 0.0;
+        double cosT = 0.0;
+    };
+    std::vector<PendingFrame> pending;
+    pending.reserve(static_cast<size_t>(frameCount));
     for (std::int32_t i = 0; i < frameCount; ++i) {
-        const double t = frameCount == 1 ? 0.0 : 2.0 * (static_cast<double>(i) / (frameCount - 1)) - 1.0;
-        const double theta = (t * halfSweepDegrees - offsetDegrees) * std::numbers::pi / 180.0;
-        const double sinT = std::sin(theta);
-        const double cosT = std::cos(theta);
-
         PlatformBitmapPtr frameBitmap = createFrameBitmap(CPoint(W, H));
         if (!frameBitmap)
             break;
@@ -172,7 +196,15 @@ FrameList makeRotationFramesWith(const FrameBitmapMaker& createFrameBitmap, CBit
         if (!access || access->pixelsWide() != static_cast<std::uint32_t>(W) ||
             access->pixelsHigh() != static_cast<std::uint32_t>(H))
             break;
+        const double t = frameCount == 1 ? 0.0 : 2.0 * (static_cast<double>(i) / (frameCount - 1)) - 1.0;
+        const double theta = (t * halfSweepDegrees - offsetDegrees) * std::numbers::pi / 180.0;
+        pending.push_back({frame, std::move(access), std::sin(theta), std::cos(theta)});
+    }
 
+    const Sampler sample{src.pixels.data(), w, static_cast<double>(w - 1), static_cast<double>(h - 1)};
+    const auto renderFrame = [&](PendingFrame& frame, std::vector<double>& columnX, std::vector<double>& columnY) {
+        const double sinT = frame.sinT;
+        const double cosT = frame.cosT;
         // Inverse mapping: each output pixel finds where it comes from in the
         // source (y points down, so a positive angle turns clockwise):
         //   X = cxs + dx cos + dy sin,  Y = cys - dx sin + dy cos,
@@ -182,15 +214,25 @@ FrameList makeRotationFramesWith(const FrameBitmapMaker& createFrameBitmap, CBit
             columnX[static_cast<size_t>(x)] = cxs + dx * cosT;
             columnY[static_cast<size_t>(x)] = cys - dx * sinT;
         }
-        const Sampler sample{src.pixels.data(), w, static_cast<double>(w - 1), static_cast<double>(h - 1)};
         const double* const columnXs = columnX.data();
         const double* const columnYs = columnY.data();
-        access->fill([=](std::uint32_t x, std::uint32_t y) {
+        frame.pixels->fill([=](std::uint32_t x, std::uint32_t y) {
             const double dy = (static_cast<double>(y) - cyd) * sy;
             return sample(columnXs[x] + dy * sinT, columnYs[x] + dy * cosT);
         });
-        access.reset(); // commits the pixels to the frame
-        frames.push_back(frame);
+    };
+    forEachInParallel(pending.size(), [&](size_t first, size_t end) {
+        std::vector<double> columnX(static_cast<size_t>(W));
+        std::vector<double> columnY(static_cast<size_t>(W));
+        for (size_t i = first; i < end; ++i)
+            renderFrame(pending[i], columnX, columnY);
+    });
+
+    FrameList frames;
+    frames.reserve(pending.size());
+    for (PendingFrame& frame : pending) {
+        frame.pixels.reset(); // commits the pixels to the frame
+        frames.push_back(frame.bitmap);
     }
     return frames;
 }
