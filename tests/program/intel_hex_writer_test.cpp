@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -107,6 +109,8 @@ struct LayoutCase {
     size_t words;
     std::vector<unsigned> prgRecords;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.words << " words"; }
+
 
 class WriterLayout : public testing::TestWithParam<LayoutCase> {};
 
@@ -144,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Writer, WriterLayout,
                                          LayoutCase{332, prgRecordSizes(20, 50)},
                                          LayoutCase{1024, prgRecordSizes(64, 2)},
                                          LayoutCase{1500, prgRecordSizes(64, 2)}, // cut to the 1024 the image holds
-                                         LayoutCase{0, {2}}));
+                                         LayoutCase{0, {2}}),
+                         [](const auto& info) { return "Words" + std::to_string(info.param.words); });
 
 TEST(WriterLayout, TextSizesOfTheBuiltInProgramLengths) {
     struct {
@@ -182,6 +187,8 @@ struct BuiltInPresetsCase {
     int32_t ramp1;
     unsigned mregSum, cregSum, sfrSum;
 };
+void PrintTo(const BuiltInPresetsCase& c, std::ostream* os) { *os << c.label; }
+
 
 class WriterChecksums : public testing::TestWithParam<BuiltInPresetsCase> {};
 
@@ -264,6 +271,8 @@ struct UnrepresentableCase {
     void (*set)(FXCoreCore::Presets&);
     void (*expect)(FXCoreCore::Presets&); // applied to the defaults
 };
+void PrintTo(const UnrepresentableCase& c, std::ostream* os) { *os << c.label; }
+
 
 class WriterLimits : public testing::TestWithParam<UnrepresentableCase> {};
 

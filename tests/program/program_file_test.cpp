@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -49,6 +50,8 @@ struct NameCase {
     const char* file; // relative to the test folder
     const char* name;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+
 
 class ProgramFileNames : public ProgramFile, public testing::WithParamInterface<NameCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct RecordErrorCase {
     std::string text;
     std::string error;
 };
+void PrintTo(const RecordErrorCase& c, std::ostream* os) { *os << c.label; }
+
 
 class RecordErrors : public testing::TestWithParam<RecordErrorCase> {};
 
@@ -153,6 +156,8 @@ struct AcceptedCase {
     const char* label;
     std::string eofLine;
 };
+void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.label; }
+
 
 class AcceptedRecords : public testing::TestWithParam<AcceptedCase> {};
 
@@ -192,6 +197,8 @@ struct LineEndCase {
     const char* separator;
     int badLine; // number of the third line in the error text
 };
+void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.label; }
+
 
 class LineEnds : public testing::TestWithParam<LineEndCase> {};
 
@@ -212,7 +219,8 @@ TEST_P(LineEnds, SplitRecordsAndNumberLines) {
 INSTANTIATE_TEST_SUITE_P(Loader, LineEnds,
                          testing::Values(LineEndCase{"LF", "\n", 3}, LineEndCase{"CR", "\r", 3},
                                          LineEndCase{"CRLF", "\r\n", 3},
-                                         LineEndCase{"LFCR", "\n\r", 5}, // two line ends each
+                                         // LF, CR LF, CR: the CR LF in the middle is one line end.
+                                         LineEndCase{"LFCR", "\n\r", 4},
                                          LineEndCase{"CRCRLF", "\r\r\n", 5}),
                          [](const auto& info) { return std::string(info.param.label); });
 
@@ -298,6 +306,8 @@ struct ExtendedAddressCase {
     uint16_t dataAddress;
     bool loadsWord; // the word lands at 6144 and is the program
 };
+void PrintTo(const ExtendedAddressCase& c, std::ostream* os) { *os << c.label; }
+
 
 class ExtendedAddresses : public testing::TestWithParam<ExtendedAddressCase> {};
 
@@ -376,6 +386,8 @@ struct SectionCase {
     Bytes bytes;
     std::vector<std::string> warnings;
 };
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.label; }
+
 
 class SectionExtents : public testing::TestWithParam<SectionCase> {};
 
@@ -509,6 +521,8 @@ struct PrgCase {
     size_t words;
     std::string error;
 };
+void PrintTo(const PrgCase& c, std::ostream* os) { *os << c.label; }
+
 
 class PrgExtents : public testing::TestWithParam<PrgCase> {};
 
