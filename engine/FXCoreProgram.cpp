@@ -105,9 +105,9 @@ enum RecordType : uint8_t {
 // fatal record error.
 class RecordReader {
 public:
-    explicit RecordReader(Image& image) : m_image(image) {}
+    explicit RecordReader(Image& image) : target(image) {}
 
-    bool endOfFileSeen() const { return m_endOfFile; }
+    bool endOfFileSeen() const { return endOfFile; }
 
     const char* read(std::string_view r) {
         constexpr size_t kHeaderChars = 11; // colon, count, address, type, checksum
@@ -139,30 +139,30 @@ private:
         switch (type) {
         case kData:
             for (uint32_t i = 0; i < count; ++i) {
-                const uint32_t at = m_extendedAddress + address + i; // wraps modulo 2^32
+                const uint32_t at = extendedAddress + address + i; // wraps modulo 2^32
                 if (at < FXCoreProgram::kImageBytes) {
-                    m_image.bytes[at] = data[i];
-                    m_image.written[at] = true;
+                    target.bytes[at] = data[i];
+                    target.written[at] = true;
                 }
             }
             break;
         case kEndOfFile:
-            m_endOfFile = true;
+            endOfFile = true;
             break;
         case kExtendedSegmentAddress:
-            if (count == 2) m_extendedAddress = uint32_t(data[0]) << 12 | uint32_t(data[1]) << 4;
+            if (count == 2) extendedAddress = uint32_t(data[0]) << 12 | uint32_t(data[1]) << 4;
             break;
         case kExtendedLinearAddress:
-            if (count == 2) m_extendedAddress = uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16;
+            if (count == 2) extendedAddress = uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16;
             break;
         default:
             break;
         }
     }
 
-    Image& m_image;
-    uint32_t m_extendedAddress = 0;
-    bool m_endOfFile = false;
+    Image& target;
+    uint32_t extendedAddress = 0;
+    bool endOfFile = false;
 };
 
 // Calls `visit(lineNumber, line)` for each line until it returns false. Lines
@@ -170,7 +170,7 @@ private:
 // line numbers match what an editor shows.
 template <typename Visit>
 void forEachLine(std::string_view text, Visit visit) {
-    int lineNumber = 0;
+    uint64_t lineNumber = 0;
     size_t start = 0;
     while (true) {
         size_t end = start;
@@ -311,7 +311,7 @@ FXCoreProgram::Result FXCoreProgram::loadFromText(const std::string& text) {
     const auto image = std::make_unique<Image>();
     RecordReader reader(*image);
     std::string recordError;
-    forEachLine(text, [&](int lineNumber, std::string_view line) {
+    forEachLine(text, [&](uint64_t lineNumber, std::string_view line) {
         const std::string_view record = trimmed(line);
         if (record.empty()) return true;
         const char* suffix = reader.read(record);

@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(!result.error.empty());
     }
     require(result.warnings.size() <= 6);
+    // A record error ends the load before any section is looked at.
+    if (result.error.rfind("Line ", 0) == 0) require(result.warnings.empty());
     if (!result.ok) return 0;
 
     fxcore::FXCoreProgram again{};

@@ -24,15 +24,15 @@ class ProgramFile : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
+        dir = fs::temp_directory_path() /
                 ("fxcore_program_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override { fs::remove_all(dir); }
 
     std::string write(const std::string& relative, const std::string& content) {
-        const fs::path path = m_dir / relative;
+        const fs::path path = dir / relative;
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
         return path.string();
@@ -40,7 +40,7 @@ protected:
 
     static std::string validText() { return HexTextBuilder().program({0xCAFE0001, 2}).eof().str(); }
 
-    fs::path m_dir;
+    fs::path dir;
 };
 
 } // namespace
@@ -98,7 +98,7 @@ TEST_F(ProgramFile, MissingFileLeavesTheProgramUntouched) {
     p.words = {4, 5};
     p.presets.mreg[3] = 33;
     p.name = "";
-    const std::string path = (m_dir / "missing.hex").string();
+    const std::string path = (dir / "missing.hex").string();
     const auto r = p.loadFromFile(path);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "Could not open " + path);
@@ -111,8 +111,8 @@ TEST_F(ProgramFile, MissingFileLeavesTheProgramUntouched) {
 TEST_F(ProgramFile, FolderCannotBeOpened) {
     FXCoreProgram p{};
     p.words = {4};
-    fs::create_directories(m_dir / "folder.hex");
-    const std::string path = (m_dir / "folder.hex").string();
+    fs::create_directories(dir / "folder.hex");
+    const std::string path = (dir / "folder.hex").string();
     const auto r = p.loadFromFile(path);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "Could not open " + path);
