@@ -1,0 +1,108 @@
+#pragma once
+
+// The words of the FXCore assembly language that the assembler and the
+// disassembler share: operand names (registers, memory registers, SFRs,
+// LFO outputs, ramps, user outputs), how each operation reads its 16-bit
+// constant, the scales of fractions, the syntax of each operand form and the
+// preset timing names. The operations themselves (names, numbers, forms,
+// field encoders) are FXCoreOperations.h's.
+//
+// All names of the language are case-insensitive; the functions here take
+// names already turned to upper case.
+
+#include "FXCoreCore.h"
+#include "FXCoreOperations.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fxcore {
+
+std::string toUpperAscii(std::string_view text);
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+// Register operands (ra, rb): R0..R15, ACC32, FLAGS, MREG0..MREG13 for the
+// register numbers 0..31.
+std::string registerName(unsigned number);
+std::optional<int> registerByName(std::string_view upperName);
+
+// Memory registers (m7 operands and .mreg): MREG0..MREG127.
+std::optional<int> memoryRegisterByName(std::string_view upperName);
+
+// SFR operands: the names of kSfrNames, for indices 0..48.
+std::optional<int> sfrByName(std::string_view upperName);
+inline constexpr int kHighestSfr = 48;
+
+// LFOTAP's LFO output operand: LFO0_SIN, LFO0_COS, ... LFO3_COS for the
+// output numbers 0..7 (the SFR names of indices 34..41).
+inline constexpr int kLfoOutputs = 8;
+std::string lfoOutputName(unsigned number);
+std::optional<int> lfoOutputByName(std::string_view upperName);
+
+// LFOTAP's invert operand.
+inline constexpr std::string_view kInvertName = "INV";
+inline constexpr std::string_view kNoInvertName = "NOINV";
+
+// XFTAP's ramp operand (RAMP0, RAMP1) and window size in samples, whose
+// index is the 2-bit size code of the word.
+std::optional<int> rampByName(std::string_view upperName);
+inline constexpr int kCrossfadeWindows[4] = {512, 1024, 2048, 4096};
+
+// SETU's user-output operand: USER0, USER1.
+std::optional<int> userOutputByName(std::string_view upperName);
+
+// A name the language gives a meaning of its own (operation, register,
+// memory register, SFR, keyword): labels and constants may not take it.
+bool isReservedName(std::string_view upperName);
+
+// How an operation reads its k16 field, which decides how the assembler
+// takes the constant and the disassembler shows it.
+enum class ConstantKind {
+    Unsigned,  // zero-extended (ORK, ANDK, XORK): integers 0..65535
+    Signed,    // sign-extended (ADDK, MACLH8): integers -32768..32767
+    UpperHalf, // the upper half of an S.31 value (ADDSH, MACLH, MULH, LDHK):
+               // integers -32768..32767 or fractions x -> round(x * 32768)
+};
+ConstantKind constantKind(unsigned opNumber);
+
+// Fractions: a literal with a decimal point. Scales at which a fraction
+// becomes the integer a field holds (rounded to nearest, halves away from 0).
+inline constexpr double kUpperHalfScale = 32768.0;     // k16 of UpperHalf operations
+inline constexpr double kCoefficient8Scale = 128.0;    // k8
+inline constexpr double kWordScale = 2147483648.0;     // 32-bit preset values
+
+// The shortest decimal fraction text that the assembler turns back into
+// `value` at `scale` ("0.5", "-0.25", "0.000030517578125").
+std::string formatFraction(int64_t value, double scale);
+
+// The operands an operand form takes, and how they are written, for error
+// messages and the documentation of the language.
+struct FormSyntax {
+    int operandCount;
+    const char* synopsis;
+};
+FormSyntax formSyntax(OperandForm form);
+
+// Preset timing values (.timing NAME value): the name as written in sources
+// and the Presets field it fills.
+struct TimingField {
+    std::string_view name;
+    int32_t FXCoreCore::Presets::*field;
+};
+inline constexpr TimingField kTimingFields[] = {
+    {"tapLongPress", &FXCoreCore::Presets::tapLongPress},
+    {"tapDebounce", &FXCoreCore::Presets::tapDebounce},
+    {"switchDebounce", &FXCoreCore::Presets::switchDebounce},
+    {"extraTiming0", &FXCoreCore::Presets::extraTiming0},
+    {"extraTiming1", &FXCoreCore::Presets::extraTiming1},
+};
+
+// SFR indices a program image can preset, and the smoothing-shift indices
+// among them, which hold 0..31.
+bool isPresetableSfr(int index);
+inline constexpr int kFirstPotShiftSfr = 10;
+inline constexpr int kLastPotShiftSfr = 15;
+
+} // namespace fxcore

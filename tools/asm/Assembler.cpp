@@ -1,0 +1,543 @@
+#include "Assembler.h"
+
+#include "AsmExpression.h"
+#include "AsmSyntax.h"
+#include "FXCoreOperations.h"
+#include "FXCoreSfrMap.h"
+#include "ProgramImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace fxcore {
+
+namespace {
+
+constexpr int kMaxWords = FXCoreCore::kProgramWords;
+constexpr int kMaxSkip = 4095;
+
+[[noreturn]] void fail(std::string message) { throw AsmError{std::move(message)}; }
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string quoted(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '\'';
+    out += s;
+    out += '\'';
+    return out;
+}
+
+std::string rangeText(int64_t lo, int64_t hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
+
+// The first word of a directive's arguments (up to a blank or a comma) and
+// the rest, without the comma that may separate them.
+std::pair<std::string_view, std::string_view> splitFirst(std::string_view args) {
+    args = trim(args);
+    size_t end = 0;
+    while (end < args.size() && !isSpace(args[end]) && args[end] != ',') ++end;
+    std::string_view rest = trim(args.substr(end));
+    if (!rest.empty() && rest.front() == ',') rest = trim(rest.substr(1));
+    return {args.substr(0, end), rest};
+}
+
+std::vector<std::string_view> splitOperands(std::string_view text) {
+    std::vector<std::string_view> out;
+    text = trim(text);
+    if (text.empty()) return out;
+    for (;;) {
+        const size_t comma = text.find(',');
+        out.push_back(trim(text.substr(0, comma)));
+        if (comma == std::string_view::npos) return out;
+        text = text.substr(comma + 1);
+    }
+}
+
+struct Symbol {
+    bool isLabel = false;
+    int line = 0;
+    int address = 0;  // labels
+    ExprValue value;  // constants
+};
+
+struct JumpFixup {
+    size_t wordIndex;
+    int line;
+    std::string label;   // upper case
+    std::string spelled; // as written
+};
+
+struct SourceLine {
+    std::string_view text;
+    int wordIndex = -1; // the word this line produced, if any
+};
+
+class SourceAssembler {
+public:
+    explicit SourceAssembler(std::string_view fileName) : m_fileName(fileName), m_presets(initialPresets()) {}
+
+    AssemblyResult run(std::string_view source) {
+        splitLines(source);
+        for (size_t i = 0; i < m_lines.size(); ++i) assembleLine(int(i) + 1, m_lines[i]);
+        if (m_words.empty() && m_errors.empty())
+            addError(std::max<int>(1, int(m_lines.size())), "the program has no instructions");
+        resolveJumps();
+
+        AssemblyResult result;
+        result.presets = m_presets;
+        std::stable_sort(m_errors.begin(), m_errors.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [line, message] : m_errors)
+            result.errors.push_back(m_fileName + ":" + std::to_string(line) + ": " + message);
+        result.ok = m_errors.empty();
+        if (result.ok) {
+            result.words = m_words;
+            result.listing = listing();
+        }
+        return result;
+    }
+
+private:
+    void splitLines(std::string_view source) {
+        while (!source.empty()) {
+            const size_t end = source.find('\n');
+            m_lines.push_back({source.substr(0, end)});
+            if (end == std::string_view::npos) break;
+            source.remove_prefix(end + 1);
+        }
+    }
+
+    // Records the first error of a line; later ones on the same line would
+    // mostly be consequences of it.
+    void addError(int line, std::string message) {
+        if (m_errorLines.insert(line).second) m_errors.emplace_back(line, std::move(message));
+    }
+
+    void assembleLine(int line, SourceLine& source) {
+        std::string_view text = source.text;
+        text = trim(text.substr(0, text.find(';')));
+        // Labels: "name:" before the statement, possibly several.
+        for (;;) {
+            size_t end = 0;
+            while (end < text.size() && isIdentifierChar(text[end])) ++end;
+            if (end == 0 || !isIdentifierStart(text[0])) break;
+            const std::string_view rest = trim(text.substr(end));
+            if (rest.empty() || rest.front() != ':') break;
+            try {
+                defineSymbol(text.substr(0, end), line, true, {});
+            } catch (const AsmError& e) {
+                addError(line, e.message);
+            }
+            text = trim(rest.substr(1));
+        }
+        if (text.empty()) return;
+        size_t end = 0;
+        while (end < text.size() && !isSpace(text[end])) ++end;
+        const std::string_view keyword = text.substr(0, end);
+        const std::string_view args = trim(text.substr(end));
+        try {
+            if (keyword.front() == '.') directive(keyword, args, line, source);
+            else instruction(keyword, args, line, source);
+        } catch (const AsmError& e) {
+            addError(line, e.message);
+        }
+    }
+
+    void defineSymbol(std::string_view spelled, int line, bool isLabel, ExprValue value) {
+        const std::string name = toUpperAscii(spelled);
+        if (isReservedName(name)) fail(quoted(spelled) + " is a reserved name and cannot name a " + (isLabel ? "label" : "constant"));
+        const auto it = m_symbols.find(name);
+        if (it != m_symbols.end())
+            fail(std::string("duplicate ") + (isLabel ? "label " : "constant ") + quoted(spelled) + " (first defined at line " +
+                 std::to_string(it->second.line) + ")");
+        Symbol s;
+        s.isLabel = isLabel;
+        s.line = line;
+        s.address = int(m_words.size());
+        s.value = value;
+        m_symbols.emplace(name, s);
+    }
+
+    // ---- Values ---------------------------------------------------------
+
+    ExprValue evaluate(std::string_view text) {
+        return evaluateExpression(text, [this](std::string_view name, std::string_view spelled) {
+            const auto it = m_symbols.find(std::string(name));
+            if (it != m_symbols.end()) {
+                if (it->second.isLabel) fail(quoted(spelled) + " is a label, not a constant");
+                return it->second.value;
+            }
+            if (isReservedName(name)) fail(quoted(spelled) + " is not a constant and cannot stand in an expression");
+            fail("undefined constant " + quoted(spelled));
+        });
+    }
+
+    int64_t integer(std::string_view text, int64_t lo, int64_t hi, const std::string& what) {
+        const ExprValue v = evaluate(text);
+        if (v.isFraction) fail(what + " must be an integer, not the fraction " + quoted(text));
+        if (v.integer < lo || v.integer > hi)
+            fail(what + " " + std::to_string(v.integer) + " out of range " + rangeText(lo, hi));
+        return v.integer;
+    }
+
+    // An integer lo..hi, or a fraction x taken as round(x * scale) in lo..hi.
+    int64_t scaled(std::string_view text, int64_t lo, int64_t hi, double scale, const std::string& what) {
+        const ExprValue v = evaluate(text);
+        if (!v.isFraction) {
+            if (v.integer < lo || v.integer > hi)
+                fail(what + " " + std::to_string(v.integer) + " out of range " + rangeText(lo, hi));
+            return v.integer;
+        }
+        const double r = std::round(v.fraction * scale);
+        if (!(r >= double(lo) && r <= double(hi)))
+            fail(what + " " + quoted(text) + " out of range " + formatFraction(lo, scale) + ".." +
+                 formatFraction(hi, scale));
+        return int64_t(r);
+    }
+
+    // A 32-bit preset value: an integer, signed or as a bit pattern, or a
+    // fraction -1.0..1.0 (1.0 saturating to the largest S.31 value).
+    int32_t word32(std::string_view text, const std::string& what) {
+        const ExprValue v = evaluate(text);
+        if (!v.isFraction) {
+            if (v.integer < -2147483648LL || v.integer > 4294967295LL)
+                fail(what + " " + std::to_string(v.integer) + " out of range -2147483648..4294967295");
+            return int32_t(uint32_t(uint64_t(v.integer)));
+        }
+        if (!(v.fraction >= -1.0 && v.fraction <= 1.0)) fail(what + " " + quoted(text) + " out of range -1.0..1.0");
+        const double r = std::round(v.fraction * kWordScale);
+        return r >= 2147483647.0 ? FXCoreCore::kIntMax : int32_t(r);
+    }
+
+    // ---- Operands ---------------------------------------------------------
+
+    static void requireOperand(std::string_view text) {
+        if (text.empty()) fail("missing operand");
+    }
+
+    static int registerOperand(std::string_view text) {
+        requireOperand(text);
+        const std::string name = toUpperAscii(text);
+        if (auto r = registerByName(name)) return *r;
+        if (memoryRegisterByName(name))
+            fail(quoted(text) + " cannot be a register operand: only MREG0..MREG13 can (LDM and STM reach all 128)");
+        fail("expected a register (R0..R15, ACC32, FLAGS, MREG0..MREG13), got " + quoted(text));
+    }
+
+    // A slot that takes names of its own or a number: a reserved name that
+    // is not one of them is a misplaced operand.
+    static void rejectOtherNames(std::string_view text, const char* expected) {
+        if (isIdentifier(text) && isReservedName(toUpperAscii(text)))
+            fail(std::string("expected ") + expected + ", got " + quoted(text));
+    }
+
+    int memoryRegisterOperand(std::string_view text) {
+        requireOperand(text);
+        const std::string name = toUpperAscii(text);
+        if (auto m = memoryRegisterByName(name)) return *m;
+        rejectOtherNames(text, "a memory register (MREG0..MREG127 or 0..127)");
+        return int(integer(text, 0, FXCoreCore::kMemoryRegisters - 1, "memory register"));
+    }
+
+    int sfrOperand(std::string_view text) {
+        requireOperand(text);
+        if (auto s = sfrByName(toUpperAscii(text))) return *s;
+        rejectOtherNames(text, "an SFR (a name such as IN0 or a number 0..48)");
+        return int(integer(text, 0, kHighestSfr, "SFR number"));
+    }
+
+    void jumpOperand(std::string_view text, size_t wordIndex, int line) {
+        requireOperand(text);
+        if (!isIdentifier(text) || isReservedName(toUpperAscii(text))) fail("expected a label, got " + quoted(text));
+        m_jumps.push_back({wordIndex, line, toUpperAscii(text), std::string(text)});
+    }
+
+    uint32_t k16Operand(unsigned op, const char* opName, std::string_view text) {
+        requireOperand(text);
+        const std::string what = std::string(opName) + " constant";
+        switch (constantKind(op)) {
+        case ConstantKind::Unsigned: return fieldK16(unsigned(integer(text, 0, 65535, what)));
+        case ConstantKind::Signed: return fieldK16(unsigned(integer(text, -32768, 32767, what)));
+        case ConstantKind::UpperHalf: return fieldK16(unsigned(scaled(text, -32768, 32767, kUpperHalfScale, what)));
+        }
+        return 0;
+    }
+
+    int lfoOutputOperand(std::string_view text) {
+        requireOperand(text);
+        if (auto n = lfoOutputByName(toUpperAscii(text))) return *n;
+        rejectOtherNames(text, "an LFO output (LFO0_SIN..LFO3_COS or 0..7)");
+        return int(integer(text, 0, kLfoOutputs - 1, "LFO output"));
+    }
+
+    bool invertOperand(std::string_view text) {
+        requireOperand(text);
+        const std::string name = toUpperAscii(text);
+        if (name == kInvertName) return true;
+        if (name == kNoInvertName) return false;
+        rejectOtherNames(text, "INV or NOINV");
+        return integer(text, 0, 1, "invert flag") != 0;
+    }
+
+    int rampOperand(std::string_view text) {
+        requireOperand(text);
+        if (auto r = rampByName(toUpperAscii(text))) return *r;
+        rejectOtherNames(text, "a ramp (RAMP0 or RAMP1)");
+        return int(integer(text, 0, 1, "ramp"));
+    }
+
+    unsigned windowCodeOperand(std::string_view text) {
+        requireOperand(text);
+        const int64_t size = integer(text, 0, 1 << 30, "window size");
+        for (unsigned code = 0; code < 4; ++code)
+            if (size == kCrossfadeWindows[code]) return code;
+        fail("window size " + std::to_string(size) + " is not one of 512, 1024, 2048, 4096");
+    }
+
+    int userOutputOperand(std::string_view text) {
+        requireOperand(text);
+        if (auto u = userOutputByName(toUpperAscii(text))) return *u;
+        rejectOtherNames(text, "a user output (USER0 or USER1)");
+        return int(integer(text, 0, 1, "user output"));
+    }
+
+    unsigned offsetOperand(std::string_view text) {
+        requireOperand(text);
+        return unsigned(integer(text, 0, int64_t(FXCoreCore::kDelayWords) - 1, "delay offset"));
+    }
+
+    // ---- Statements -------------------------------------------------------
+
+    size_t newWord(SourceLine& source) {
+        m_words.push_back(0);
+        source.wordIndex = int(m_words.size()) - 1;
+        if (m_words.size() == size_t(kMaxWords) + 1) fail("the program exceeds " + std::to_string(kMaxWords) + " words");
+        return m_words.size() - 1;
+    }
+
+    void instruction(std::string_view mnemonic, std::string_view operandText, int line, SourceLine& source) {
+        // The word is counted even when the line is wrong, so that the
+        // addresses of the lines after it stay right.
+        const size_t index = newWord(source);
+        const Operation* op = operationByName(toUpperAscii(mnemonic));
+        if (!op) fail("unknown operation " + quoted(mnemonic));
+        const std::vector<std::string_view> ops = splitOperands(operandText);
+        const FormSyntax syntax = formSyntax(op->form);
+        if (int(ops.size()) != syntax.operandCount)
+            fail(std::string(op->name) + " takes " + std::to_string(syntax.operandCount) + " operand" +
+                 (syntax.operandCount == 1 ? "" : "s") + " (" + syntax.synopsis + "), got " + std::to_string(ops.size()));
+
+        uint32_t word = opWord(op->number);
+        switch (op->form) {
+        case OperandForm::None:
+            break;
+        case OperandForm::Ra:
+            word |= fieldRa(unsigned(registerOperand(ops[0])));
+            break;
+        case OperandForm::RaRb:
+            word |= fieldRa(unsigned(registerOperand(ops[0])));
+            word |= fieldRb(unsigned(registerOperand(ops[1])));
+            break;
+        case OperandForm::RaK16:
+            word |= fieldRa(unsigned(registerOperand(ops[0])));
+            word |= k16Operand(op->number, op->name, ops[1]);
+            break;
+        case OperandForm::RaSh5:
+            word |= fieldRa(unsigned(registerOperand(ops[0])));
+            requireOperand(ops[1]);
+            word |= fieldSh5(unsigned(integer(ops[1], 0, 31, "shift")));
+            break;
+        case OperandForm::RaOff15:
+            word |= fieldRa(unsigned(registerOperand(ops[0])));
+            word |= fieldOff15(offsetOperand(ops[1]));
+            break;
+        case OperandForm::K8Off15:
+            requireOperand(ops[0]);
+            word |= fieldK8(int(scaled(ops[0], -128, 127, kCoefficient8Scale, std::string(op->name) + " coefficient")));
+            word |= fieldOff15(offsetOperand(ops[1]));
+            break;
+        case OperandForm::RaM7:
+            word |= fieldRa(unsigned(registerOperand(ops[0])));
+            word |= fieldM7(unsigned(memoryRegisterOperand(ops[1])));
+            break;
+        case OperandForm::RaS6:
+            word |= fieldRa(unsigned(registerOperand(ops[0])));
+            word |= fieldS6(unsigned(sfrOperand(ops[1])));
+            break;
+        case OperandForm::RaSkip:
+            word |= fieldRa(unsigned(registerOperand(ops[0])));
+            jumpOperand(ops[1], index, line);
+            break;
+        case OperandForm::Skip:
+            jumpOperand(ops[0], index, line);
+            break;
+        case OperandForm::LfoOff15: {
+            const int lfo = lfoOutputOperand(ops[0]);
+            const bool invert = invertOperand(ops[1]);
+            word |= fieldLfo(unsigned(lfo), invert) | fieldOff15(offsetOperand(ops[2]));
+            break;
+        }
+        case OperandForm::RampOff15: {
+            const int ramp = rampOperand(ops[0]);
+            const unsigned code = windowCodeOperand(ops[1]);
+            word |= fieldRamp(unsigned(ramp), code) | fieldOff15(offsetOperand(ops[2]));
+            break;
+        }
+        case OperandForm::RaUserBit: {
+            word |= fieldRa(unsigned(registerOperand(ops[0])));
+            const int user = userOutputOperand(ops[1]);
+            requireOperand(ops[2]);
+            word |= fieldUserBit(unsigned(user), unsigned(integer(ops[2], 0, 31, "bit number")));
+            break;
+        }
+        }
+        m_words[index] = word;
+    }
+
+    void setOnce(const std::string& key, const std::string& what, int line) {
+        const auto [it, fresh] = m_presetLines.emplace(key, line);
+        if (!fresh) fail(what + " is preset twice (first at line " + std::to_string(it->second) + ")");
+    }
+
+    void directive(std::string_view keywordSpelled, std::string_view args, int line, SourceLine& source) {
+        const std::string keyword = toUpperAscii(keywordSpelled);
+        const auto [first, rest] = splitFirst(args);
+        const auto needBoth = [&, first = first, rest = rest] {
+            if (first.empty()) fail("missing operand after " + std::string(keywordSpelled));
+            if (rest.empty()) fail("missing value after " + std::string(keywordSpelled) + " " + std::string(first));
+        };
+
+        if (keyword == ".EQU") {
+            needBoth();
+            if (!isIdentifier(first)) fail("bad constant name " + quoted(first));
+            const ExprValue value = evaluate(rest);
+            defineSymbol(first, line, false, value);
+        } else if (keyword == ".CREG") {
+            needBoth();
+            const std::string name = toUpperAscii(first);
+            int reg = -1;
+            if (auto r = registerByName(name); r && *r < FXCoreCore::kCoreRegisters) reg = *r;
+            else {
+                rejectOtherNames(first, "a core register (R0..R15)");
+                reg = int(integer(first, 0, FXCoreCore::kCoreRegisters - 1, "core register"));
+            }
+            const int32_t value = word32(rest, "value");
+            setOnce("creg" + std::to_string(reg), "R" + std::to_string(reg), line);
+            m_presets.creg[reg] = value;
+        } else if (keyword == ".MREG") {
+            needBoth();
+            const int m = memoryRegisterOperand(first);
+            const int32_t value = word32(rest, "value");
+            setOnce("mreg" + std::to_string(m), "MREG" + std::to_string(m), line);
+            m_presets.mreg[m] = value;
+        } else if (keyword == ".SFR") {
+            needBoth();
+            const int s = sfrOperand(first);
+            if (!isPresetableSfr(s))
+                fail("SFR " + std::string(kSfrNames[s]) + " (" + std::to_string(s) +
+                     ") cannot be preset: only 10..15, 28..33, 44 and 45 can");
+            const int32_t value = (s >= kFirstPotShiftSfr && s <= kLastPotShiftSfr)
+                                      ? int32_t(integer(rest, 0, 31, "smoothing shift"))
+                                      : word32(rest, "value");
+            setOnce("sfr" + std::to_string(s), std::string(kSfrNames[s]), line);
+            m_presets.sfr[s] = value;
+        } else if (keyword == ".TIMING") {
+            needBoth();
+            const TimingField* field = nullptr;
+            for (const TimingField& t : kTimingFields)
+                if (equalsIgnoringCase(t.name, first)) field = &t;
+            if (!field)
+                fail("unknown timing value " + quoted(first) +
+                     " (tapLongPress, tapDebounce, switchDebounce, extraTiming0, extraTiming1)");
+            const int32_t value = int32_t(integer(rest, 0, 65535, std::string(field->name)));
+            setOnce("timing" + std::string(field->name), std::string(field->name), line);
+            m_presets.*(field->field) = value;
+        } else if (keyword == ".USERINIT") {
+            needBoth();
+            const int user0 = int(integer(first, 0, 1, "USER0 initial level"));
+            const int user1 = int(integer(rest, 0, 1, "USER1 initial level"));
+            setOnce("userinit", "the user outputs' initial levels", line);
+            m_presets.userInit[0] = user0;
+            m_presets.userInit[1] = user1;
+        } else if (keyword == ".WORD") {
+            const size_t index = newWord(source);
+            const ExprValue v = evaluate(args);
+            if (v.isFraction) fail(".word takes an integer, not a fraction");
+            if (v.integer < -2147483648LL || v.integer > 4294967295LL)
+                fail(".word value " + std::to_string(v.integer) + " out of range -2147483648..4294967295");
+            m_words[index] = uint32_t(uint64_t(v.integer));
+        } else {
+            fail("unknown directive " + quoted(keywordSpelled));
+        }
+    }
+
+    void resolveJumps() {
+        for (const JumpFixup& j : m_jumps) {
+            const auto it = m_symbols.find(j.label);
+            if (it == m_symbols.end()) {
+                addError(j.line, "undefined label " + quoted(j.spelled));
+                continue;
+            }
+            if (!it->second.isLabel) {
+                addError(j.line, quoted(j.spelled) + " is a constant, not a label");
+                continue;
+            }
+            const int64_t skip = int64_t(it->second.address) - (int64_t(j.wordIndex) + 1);
+            if (skip < 0) {
+                addError(j.line, "backward jump to " + quoted(j.spelled) + ": jumps go forward only");
+            } else if (skip > kMaxSkip) {
+                addError(j.line, "jump to " + quoted(j.spelled) + " skips " + std::to_string(skip) +
+                                     " words, more than " + std::to_string(kMaxSkip));
+            } else {
+                m_words[j.wordIndex] |= fieldSkip(unsigned(skip));
+            }
+        }
+    }
+
+    std::string listing() const {
+        std::string out;
+        char prefix[32];
+        for (const SourceLine& line : m_lines) {
+            if (line.wordIndex >= 0)
+                std::snprintf(prefix, sizeof prefix, "%4d  %08X  ", line.wordIndex,
+                              unsigned(m_words[size_t(line.wordIndex)]));
+            else
+                std::snprintf(prefix, sizeof prefix, "%16s", "");
+            std::string text = prefix;
+            text += line.text;
+            while (!text.empty() && isSpace(text.back())) text.pop_back();
+            out += text;
+            out += '\n';
+        }
+        return out;
+    }
+
+    std::string m_fileName;
+    FXCoreCore::Presets m_presets;
+    std::vector<SourceLine> m_lines;
+    std::vector<uint32_t> m_words;
+    std::map<std::string, Symbol> m_symbols;
+    std::map<std::string, int> m_presetLines;
+    std::vector<JumpFixup> m_jumps;
+    std::vector<std::pair<int, std::string>> m_errors;
+    std::set<int> m_errorLines;
+};
+
+} // namespace
+
+AssemblyResult assemble(std::string_view source, std::string_view fileName) {
+    return SourceAssembler(fileName).run(source);
+}
+
+} // namespace fxcore

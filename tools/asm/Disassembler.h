@@ -1,0 +1,23 @@
+#pragma once
+
+// The FXCore disassembler: prints a program as assembler source that
+// assembles back to the same words and presets.
+//
+// Presets that differ from the program defaults come first as preset
+// directives, then one line per word. Jump targets get labels "L<address>".
+// A word that no statement of the language produces (an undefined operation,
+// bit 24 set, bits set that its operation ignores, an SFR number above 48, a
+// jump past the label after the last word) is printed as ".word" with its
+// decoding in a comment.
+
+#include "FXCoreCore.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fxcore {
+
+std::string disassemble(const std::vector<uint32_t>& words, const FXCoreCore::Presets& presets);
+
+} // namespace fxcore

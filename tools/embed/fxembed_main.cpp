@@ -1,0 +1,148 @@
+// fxembed: writes the C++ source of the embedded program table.
+//
+//   fxembed output.cpp NAME HEXFILE NAMESFILE [NAME HEXFILE NAMESFILE ...]
+//
+// For each program, in the order given, the table gets one record
+// {name, HEX text, control-names text}, then a record of three null
+// pointers; kEmbeddedProgramCount is the number of programs. The texts are
+// embedded byte for byte as escaped string literals, one literal per line.
+// Each text must be plain ASCII lines, each ending with one line feed and
+// none holding a carriage return: a file that breaks this (say, one checked
+// out with CR LF line ends) stops the build instead of changing the texts.
+// On any error no output file is left behind.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Program {
+    std::string name;
+    std::string hexText;
+    std::string namesText;
+};
+
+bool readFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return !in.bad();
+}
+
+// Empty when the text is fit to embed, else what is wrong with it.
+std::string textProblem(const std::string& text) {
+    if (text.empty()) return "is empty";
+    if (text.back() != '\n') return "does not end with a line feed";
+    for (unsigned char c : text) {
+        if (c == '\r') return "holds a carriage return (CR LF line ends?)";
+        if (c != '\n' && (c < 0x20 || c > 0x7E) && c != '\t') return "holds a character that is not printable ASCII";
+    }
+    return {};
+}
+
+// A C++ string literal of the bytes, one line of source per text line.
+std::string literal(const std::string& text, const char* indent) {
+    std::string out;
+    std::string line = "\"";
+    for (unsigned char c : text) {
+        if (c == '\\' || c == '"') {
+            line += '\\';
+            line += char(c);
+        } else if (c == '\n') {
+            line += "\\n\"";
+            out += indent + line + "\n";
+            line = "\"";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else {
+            line += char(c);
+        }
+    }
+    if (line != "\"") out += indent + line + "\"\n";
+    return out;
+}
+
+std::string generate(const std::vector<Program>& programs) {
+    std::string out =
+        "// Generated at build time by fxembed from the firmware sources; do not edit.\n"
+        "#include \"EmbeddedPrograms.h\"\n\n"
+        "namespace fxcoreplug {\n\nnamespace {\n\n";
+    for (size_t i = 0; i < programs.size(); ++i) {
+        out += "const char s_hexText" + std::to_string(i) + "[] =\n" + literal(programs[i].hexText, "    ") + "    ;\n\n";
+        out += "const char s_controlNamesText" + std::to_string(i) + "[] =\n" +
+               literal(programs[i].namesText, "    ") + "    ;\n\n";
+    }
+    out += "} // namespace\n\nconst EmbeddedProgram kEmbeddedPrograms[] = {\n";
+    for (size_t i = 0; i < programs.size(); ++i)
+        out += "    {\"" + programs[i].name + "\", s_hexText" + std::to_string(i) + ", s_controlNamesText" +
+               std::to_string(i) + "},\n";
+    out += "    {nullptr, nullptr, nullptr},\n};\n\n";
+    out += "const int kEmbeddedProgramCount = " + std::to_string(programs.size()) + ";\n\n";
+    out += "} // namespace fxcoreplug\n";
+    return out;
+}
+
+bool validName(const std::string& name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5 || (argc - 2) % 3 != 0) {
+        std::cerr << "usage: fxembed output.cpp NAME HEXFILE NAMESFILE [NAME HEXFILE NAMESFILE ...]\n";
+        return 2;
+    }
+    const std::string output = argv[1];
+    std::remove(output.c_str());
+
+    std::vector<Program> programs;
+    for (int i = 2; i < argc; i += 3) {
+        Program p;
+        p.name = argv[i];
+        if (!validName(p.name)) {
+            std::cerr << "fxembed: bad program name '" << p.name << "'\n";
+            return 1;
+        }
+        const std::string files[2] = {argv[i + 1], argv[i + 2]};
+        std::string* texts[2] = {&p.hexText, &p.namesText};
+        for (int f = 0; f < 2; ++f) {
+            if (!readFile(files[f], *texts[f])) {
+                std::cerr << "fxembed: cannot read " << files[f] << "\n";
+                return 1;
+            }
+            if (const std::string problem = textProblem(*texts[f]); !problem.empty()) {
+                std::cerr << "fxembed: " << files[f] << " " << problem << "\n";
+                return 1;
+            }
+        }
+        programs.push_back(std::move(p));
+    }
+
+    const std::string temporary = output + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << generate(programs);
+        out.flush();
+        if (!out) {
+            std::remove(temporary.c_str());
+            std::cerr << "fxembed: cannot write " << output << "\n";
+            return 1;
+        }
+    }
+    if (std::rename(temporary.c_str(), output.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        std::cerr << "fxembed: cannot write " << output << "\n";
+        return 1;
+    }
+    return 0;
+}
