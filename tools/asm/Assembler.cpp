@@ -41,15 +41,18 @@ std::string quoted(std::string_view s) {
 
 std::string rangeText(int64_t lo, int64_t hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
 
-// The first word of a directive's arguments (up to a blank or a comma) and
-// the rest, without the comma that may separate them.
+// A directive's first operand and the rest: split at the first comma when
+// there is one (".mreg BASE + 9, 0xF000"), else at the first blank
+// (".mreg 109 0xF000").
 std::pair<std::string_view, std::string_view> splitFirst(std::string_view args) {
     args = trim(args);
-    size_t end = 0;
-    while (end < args.size() && !isSpace(args[end]) && args[end] != ',') ++end;
-    std::string_view rest = trim(args.substr(end));
-    if (!rest.empty() && rest.front() == ',') rest = trim(rest.substr(1));
-    return {args.substr(0, end), rest};
+    size_t end = args.find(',');
+    if (end == std::string_view::npos) {
+        end = 0;
+        while (end < args.size() && !isSpace(args[end])) ++end;
+        return {args.substr(0, end), trim(args.substr(end))};
+    }
+    return {trim(args.substr(0, end)), trim(args.substr(end + 1))};
 }
 
 std::vector<std::string_view> splitOperands(std::string_view text) {

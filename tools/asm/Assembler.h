@@ -39,7 +39,9 @@
 // -2147483648..4294967295 (bit patterns) or fractions -1.0..1.0 ->
 // round(x * 2^31), 1.0 saturating to 0x7FFFFFFF.
 //
-// Presets start from the program defaults; each may be set once. Every error
+// A directive's two operands are separated by a comma, or by blanks when the
+// first is a single word. Presets start from the program defaults; each may
+// be set once. Every error
 // is reported as "file:line: message", at most one per line, all lines
 // checked; any error means no words.
 

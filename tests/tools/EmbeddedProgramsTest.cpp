@@ -1,0 +1,122 @@
+// The generated table of embedded programs: three records and a null record,
+// the names, the control-names texts byte for byte, and the program images'
+// sections as far as the presets decide them.
+
+#include "EmbeddedPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fxcoreplug {
+namespace {
+
+const char* const kNames[3] = {"dw-solvey-vozavad_0", "dw-solvey-vozavad_1", "dw-solvey-vozavad_2"};
+
+std::string controlNamesText(int mode) {
+    static const char* const kModeWord[3] = {"SHIMMER", "ECHO", "MOD"};
+    static const char* const kRemark[3] = {
+        "; Shimmer reverb. DELAY sets the decay in this mode.",
+        "; Delay. TWEAK sets feedback in this mode.",
+        "; Chorus. TWEAK sets chorus depth and rate in this mode.",
+    };
+    const std::string m = kModeWord[mode];
+    return "; DW-SOLVEY-VOZAVAD, mode " + std::to_string(mode) + " (" + m + ").\n" +
+           ";\n"
+           "; Names read off the printed panel. Unlike the Quessel Delay Vozavad, which\n"
+           "; shares this enclosure and this marker layer, the pots here run across the\n"
+           "; rows rather than down the columns: the firmware reads POT0 as REVERB,\n"
+           "; POT1 as DELAY, POT2 as MIX and POT3 as TWEAK -- the panel's own reading\n"
+           "; order. The centre position carries the mode toggle, MOD / SHIMMER / ECHO.\n"
+           ";\n" +
+           kRemark[mode] + "\n" +
+           "NAME    Solvey Tavrin Vozavad (" + m + ")\n" +
+           "PANEL   solvey-tavrin-classic\n"
+           "#POT0   REVERB\n"
+           "#POT1   DELAY\n"
+           "#POT2   MIX\n"
+           "#POT3   TWEAK\n"
+           "#POT4   mode   Mod/Shimmer/Echo\n"
+           "#SW4    BYPASS\n"
+           "#USER0  ENGAGED\n";
+}
+
+size_t lineCount(const std::string& text) {
+    size_t n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+// The bytes of the image that the HEX text's data records write.
+std::vector<uint8_t> imageBytes(const std::string& hex) {
+    std::vector<uint8_t> image(10242, 0);
+    const auto byteAt = [&](size_t pos) { return uint8_t(std::stoi(hex.substr(pos, 2), nullptr, 16)); };
+    for (size_t at = 0; at < hex.size();) {
+        const size_t end = hex.find('\n', at);
+        EXPECT_NE(end, std::string::npos);
+        if (end == std::string::npos) break;
+        EXPECT_EQ(hex[at], ':');
+        const unsigned count = byteAt(at + 1);
+        const unsigned address = unsigned(byteAt(at + 3)) << 8 | byteAt(at + 5);
+        if (byteAt(at + 7) == 0)
+            for (unsigned i = 0; i < count && address + i < image.size(); ++i)
+                image[address + i] = byteAt(at + 9 + 2 * i);
+        at = end + 1;
+    }
+    return image;
+}
+
+unsigned word16(const std::vector<uint8_t>& image, size_t address) {
+    return image[address] | unsigned(image[address + 1]) << 8;
+}
+
+TEST(EmbeddedPrograms, TableHoldsThreeProgramsAndANullRecord) {
+    ASSERT_EQ(kEmbeddedProgramCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(kEmbeddedPrograms[i].name, nullptr);
+        EXPECT_STREQ(kEmbeddedPrograms[i].name, kNames[i]);
+        EXPECT_NE(kEmbeddedPrograms[i].hexText, nullptr);
+        EXPECT_NE(kEmbeddedPrograms[i].controlNamesText, nullptr);
+    }
+    EXPECT_EQ(kEmbeddedPrograms[3].name, nullptr);
+    EXPECT_EQ(kEmbeddedPrograms[3].hexText, nullptr);
+    EXPECT_EQ(kEmbeddedPrograms[3].controlNamesText, nullptr);
+}
+
+TEST(EmbeddedPrograms, ControlNamesTextsAreEmbeddedByteForByte) {
+    const size_t kChars[3] = {658, 642, 654};
+    for (int i = 0; i < 3; ++i) {
+        const std::string text = kEmbeddedPrograms[i].controlNamesText;
+        EXPECT_EQ(text, controlNamesText(i)) << i;
+        EXPECT_EQ(lineCount(text), 18u) << i;
+        EXPECT_EQ(text.size(), kChars[i]) << i;
+    }
+}
+
+TEST(EmbeddedPrograms, HexTextsAreUpperCaseLinesEndingInLineFeeds) {
+    for (int i = 0; i < 3; ++i) {
+        const std::string hex = kEmbeddedPrograms[i].hexText;
+        ASSERT_FALSE(hex.empty());
+        EXPECT_EQ(hex.back(), '\n');
+        EXPECT_EQ(hex.find('\r'), std::string::npos);
+        EXPECT_EQ(hex.find_first_not_of(":0123456789ABCDEF\n"), std::string::npos);
+        EXPECT_EQ(hex.substr(hex.size() - 12), ":00000001FF\n");
+    }
+}
+
+TEST(EmbeddedPrograms, SectionChecksumsFollowFromThePresets) {
+    const unsigned kMreg[3] = {1933, 1933, 1949};
+    const unsigned kCreg[3] = {437, 502, 437};
+    const unsigned kSfr[3] = {2648, 2169, 2415};
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<uint8_t> image = imageBytes(kEmbeddedPrograms[i].hexText);
+        EXPECT_EQ(word16(image, 512), kMreg[i]) << i;
+        EXPECT_EQ(word16(image, 2112), kCreg[i]) << i;
+        EXPECT_EQ(word16(image, 4144), kSfr[i]) << i;
+    }
+}
+
+} // namespace
+} // namespace fxcoreplug
