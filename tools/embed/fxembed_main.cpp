@@ -49,22 +49,28 @@ std::string textProblem(const std::string& text) {
 // A C++ string literal of the bytes, one line of source per text line.
 std::string literal(const std::string& text, const char* indent) {
     std::string out;
-    std::string line = "\"";
+    std::string line(1, '"');
     for (unsigned char c : text) {
         if (c == '\\' || c == '"') {
             line += '\\';
             line += char(c);
         } else if (c == '\n') {
             line += "\\n\"";
-            out += indent + line + "\n";
-            line = "\"";
+            out += indent;
+            out += line;
+            out += '\n';
+            line.assign(1, '"');
         } else if (c == '\t') {
             line += "\\t";
         } else {
             line += char(c);
         }
     }
-    if (line != "\"") out += indent + line + "\"\n";
+    if (line.size() > 1) {
+        out += indent;
+        out += line;
+        out += "\"\n";
+    }
     return out;
 }
 
