@@ -161,8 +161,11 @@ private:
         const std::string name = toUpperAscii(spelled);
         if (isReservedName(name)) fail(quoted(spelled) + " is a reserved name and cannot name a " + (isLabel ? "label" : "constant"));
         const auto it = m_symbols.find(name);
+        if (it != m_symbols.end() && it->second.isLabel == isLabel)
+            fail(std::string("duplicate ") + (isLabel ? "label " : "constant ") + quoted(spelled) +
+                 " (first defined at line " + std::to_string(it->second.line) + ")");
         if (it != m_symbols.end())
-            fail(std::string("duplicate ") + (isLabel ? "label " : "constant ") + quoted(spelled) + " (first defined at line " +
+            fail(quoted(spelled) + " is already a " + (isLabel ? "constant" : "label") + " (defined at line " +
                  std::to_string(it->second.line) + ")");
         Symbol s;
         s.isLabel = isLabel;
