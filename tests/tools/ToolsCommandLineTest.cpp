@@ -10,12 +10,15 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
+// A file name of this test and process, so that test runs side by side
+// (the Release and sanitizer builds, parallel ctest) never share files.
 std::string scratchPath(const std::string& leaf) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "tools_" + info->name() + "_" + leaf;
+    return ::testing::TempDir() + "tools_" + std::to_string(getpid()) + "_" + info->name() + "_" + leaf;
 }
 
 void writeText(const std::string& path, const std::string& text) {
