@@ -9,17 +9,32 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+std::vector<std::string> s_scratchFiles;
+
 // A file name of this test and process, so that test runs side by side
-// (the Release and sanitizer builds, parallel ctest) never share files.
+// (the Release and sanitizer builds, parallel ctest) never share files. The
+// files go when the test ends.
 std::string scratchPath(const std::string& leaf) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "tools_" + std::to_string(getpid()) + "_" + info->name() + "_" + leaf;
+    s_scratchFiles.push_back(::testing::TempDir() + "tools_" + std::to_string(getpid()) + "_" + info->name() + "_" + leaf);
+    return s_scratchFiles.back();
 }
+
+class CommandTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const std::string& path : s_scratchFiles) std::remove(path.c_str());
+        s_scratchFiles.clear();
+    }
+};
+using FxasmCommand = CommandTest;
+using FxembedCommand = CommandTest;
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -43,7 +58,7 @@ int run(const std::string& command, std::string& errors) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(FxasmCommand, WritesImageAndListingForACorrectSource) {
+TEST_F(FxasmCommand, WritesImageAndListingForACorrectSource) {
     const std::string source = scratchPath("ok.fxasm"), hex = scratchPath("ok.hex"), lst = scratchPath("ok.lst");
     writeText(source, ".mreg 126 1\nLDSF R2, IN0\nSTSF R2, OUT0\n");
     std::string errors;
@@ -55,7 +70,7 @@ TEST(FxasmCommand, WritesImageAndListingForACorrectSource) {
     EXPECT_NE(readText(lst).find("   1  68020004  STSF R2, OUT0"), std::string::npos);
 }
 
-TEST(FxasmCommand, ErrorsLeaveNoOutputBehind) {
+TEST_F(FxasmCommand, ErrorsLeaveNoOutputBehind) {
     const std::string source = scratchPath("bad.fxasm"), hex = scratchPath("bad.hex"), lst = scratchPath("bad.lst");
     writeText(hex, "stale image\n");
     writeText(lst, "stale listing\n");
@@ -68,7 +83,7 @@ TEST(FxasmCommand, ErrorsLeaveNoOutputBehind) {
     EXPECT_FALSE(exists(lst));
 }
 
-TEST(FxasmCommand, MissingInputOrArgumentsFail) {
+TEST_F(FxasmCommand, MissingInputOrArgumentsFail) {
     std::string errors;
     EXPECT_EQ(run(std::string(FXASM_PATH) + " " + scratchPath("absent.fxasm") + " -o " + scratchPath("x.hex"), errors), 2);
     EXPECT_NE(errors.find("cannot read"), std::string::npos);
@@ -77,7 +92,7 @@ TEST(FxasmCommand, MissingInputOrArgumentsFail) {
     EXPECT_NE(errors.find("usage"), std::string::npos);
 }
 
-TEST(FxembedCommand, RefusesTextsWithCarriageReturnsOrWithoutFinalLineFeed) {
+TEST_F(FxembedCommand, RefusesTextsWithCarriageReturnsOrWithoutFinalLineFeed) {
     const std::string hex = scratchPath("p.hex"), names = scratchPath("p.names"), out = scratchPath("table.cpp");
     writeText(hex, ":00000001FF\n");
     std::string errors;
