@@ -2,7 +2,8 @@
 // everything a source does not preset keeps the program defaults.
 
 #include "AsmTestSupport.h"
-#include "ProgramImage.h"
+#include "FXCoreProgram.h"
+#include "IntelHexWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,14 @@ bool samePresets(const FXCoreCore::Presets& a, const FXCoreCore::Presets& b) {
 TEST(AssemblerPresets, WithoutDirectivesThePresetsAreTheDefaults) {
     const AssemblyResult r = assemble("ABS R0\n", "t.fxasm");
     ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(samePresets(r.presets, initialPresets()));
+    EXPECT_TRUE(samePresets(r.presets, FXCoreProgram::defaultPresets()));
     EXPECT_EQ(r.presets.sfr[10], 10);
     EXPECT_EQ(r.presets.sfr[44], 32767);
     EXPECT_EQ(r.presets.tapLongPress, 36000);
 }
 
-TEST(AssemblerPresets, EachDirectiveFillsItsField) {
-    const AssemblyResult r = assemble(
+// Sets every kind of preset, each away from its default.
+const char kAllPresets[] =
         ".equ BASE 100\n"
         ".creg R0 0xC0000001\n"
         ".creg 15 -5\n"
@@ -53,8 +54,10 @@ TEST(AssemblerPresets, EachDirectiveFillsItsField) {
         ".timing extraTiming0 4\n"
         ".timing extraTiming1 0\n"
         ".userinit 0 1\n"
-        "ABS R0\n",
-        "t.fxasm");
+        "ABS R0\n";
+
+TEST(AssemblerPresets, EachDirectiveFillsItsField) {
+    const AssemblyResult r = assemble(kAllPresets, "t.fxasm");
     ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
     const FXCoreCore::Presets& p = r.presets;
     EXPECT_EQ(uint32_t(p.creg[0]), 0xC0000001u);
@@ -86,7 +89,7 @@ TEST(AssemblerPresets, EachDirectiveFillsItsField) {
 
     // Nothing else moved.
     FXCoreCore::Presets expected = p;
-    const FXCoreCore::Presets defaults = initialPresets();
+    const FXCoreCore::Presets defaults = FXCoreProgram::defaultPresets();
     for (int i : {0, 15, 1, 2, 3}) expected.creg[i] = defaults.creg[i];
     for (int i : {0, 127, 109}) expected.mreg[i] = defaults.mreg[i];
     for (int i : {10, 15, 28, 31, 32, 33, 44, 45}) expected.sfr[i] = defaults.sfr[i];
@@ -97,6 +100,20 @@ TEST(AssemblerPresets, EachDirectiveFillsItsField) {
     expected.extraTiming1 = defaults.extraTiming1;
     expected.userInit[1] = defaults.userInit[1];
     EXPECT_TRUE(samePresets(expected, defaults));
+}
+
+TEST(AssemblerPresets, EveryAcceptedPresetSurvivesTheProgramImage) {
+    const AssemblyResult r = assemble(kAllPresets, "t.fxasm");
+    ASSERT_TRUE(r.ok);
+    FXCoreProgram written;
+    written.words = r.words;
+    written.presets = r.presets;
+    FXCoreProgram loaded;
+    const FXCoreProgram::Result load = loaded.loadFromText(writeIntelHex(written));
+    ASSERT_TRUE(load.ok) << load.error;
+    EXPECT_TRUE(load.warnings.empty());
+    EXPECT_EQ(loaded.words, r.words);
+    EXPECT_TRUE(samePresets(loaded.presets, r.presets));
 }
 
 TEST(AssemblerPresets, DirectivesMayComeAnywhere) {

@@ -6,7 +6,7 @@
 #include "AsmTestSupport.h"
 #include "Disassembler.h"
 #include "FXCoreOperations.h"
-#include "ProgramImage.h"
+#include "FXCoreProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST(Disassembler, EveryOperationRoundTrips) {
         const size_t count = size_t(kOperationCount) * 2;
         for (size_t i = 0; i < count; ++i)
             w.push_back(randomWord(kOperations[(i + size_t(round)) % size_t(kOperationCount)], i, count, rng));
-        expectRoundTrip(w, initialPresets());
+        expectRoundTrip(w, FXCoreProgram::defaultPresets());
     }
 }
 
@@ -66,12 +66,12 @@ TEST(Disassembler, EveryConstantValueRoundTrips) {
         for (unsigned base = 0; base < 65536; base += 1024) {
             std::vector<uint32_t> w;
             for (unsigned k = base; k < base + 1024; ++k) w.push_back(opWord(op) | fieldRa(k % 32) | fieldK16(k));
-            expectRoundTrip(w, initialPresets());
+            expectRoundTrip(w, FXCoreProgram::defaultPresets());
         }
     }
     std::vector<uint32_t> w;
     for (int k = -128; k < 128; ++k) w.push_back(opWord(APWDK) | fieldK8(k) | fieldOff15(unsigned(k + 128)));
-    expectRoundTrip(w, initialPresets());
+    expectRoundTrip(w, FXCoreProgram::defaultPresets());
 }
 
 TEST(Disassembler, WordsWithoutAStatementBecomeWordDirectives) {
@@ -85,15 +85,15 @@ TEST(Disassembler, WordsWithoutAStatementBecomeWordDirectives) {
         opWord(JZ) | fieldRa(2) | fieldSkip(2),   // lands past the label after the last word
         opWord(CLRL),
     };
-    const std::string text = disassemble(w, initialPresets());
+    const std::string text = disassemble(w, FXCoreProgram::defaultPresets());
     size_t directives = 0;
     for (size_t at = text.find(".word"); at != std::string::npos; at = text.find(".word", at + 1)) ++directives;
     EXPECT_EQ(directives, 7u) << text;
-    expectRoundTrip(w, initialPresets());
+    expectRoundTrip(w, FXCoreProgram::defaultPresets());
 }
 
 TEST(Disassembler, PresetsRoundTrip) {
-    FXCoreCore::Presets p = initialPresets();
+    FXCoreCore::Presets p = FXCoreProgram::defaultPresets();
     p.creg[0] = int32_t(0xC0000001u);
     p.creg[15] = -1;
     p.mreg[0] = 7;
@@ -111,7 +111,7 @@ TEST(Disassembler, PresetsRoundTrip) {
 }
 
 TEST(Disassembler, ListingReadsLikeSource) {
-    FXCoreCore::Presets p = initialPresets();
+    FXCoreCore::Presets p = FXCoreProgram::defaultPresets();
     p.creg[1] = int32_t(0xB3400001u);
     p.sfr[29] = 889192;
     const std::vector<uint32_t> w = {

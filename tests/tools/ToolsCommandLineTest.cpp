@@ -1,6 +1,9 @@
 // The command-line tools as the build runs them: fxasm writes the image and
 // listing only for a correct source and leaves no file behind otherwise;
-// fxembed refuses texts it cannot embed unchanged.
+// fxdis prints what fxasm turns back into the same image; fxembed refuses
+// texts it cannot embed unchanged.
+
+#include "EmbeddedPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,7 @@ protected:
     }
 };
 using FxasmCommand = CommandTest;
+using FxdisCommand = CommandTest;
 using FxembedCommand = CommandTest;
 
 void writeText(const std::string& path, const std::string& text) {
@@ -90,6 +94,27 @@ TEST_F(FxasmCommand, MissingInputOrArgumentsFail) {
     EXPECT_FALSE(exists(scratchPath("x.hex")));
     EXPECT_EQ(run(std::string(FXASM_PATH) + " only-input.fxasm", errors), 2);
     EXPECT_NE(errors.find("usage"), std::string::npos);
+}
+
+TEST_F(FxdisCommand, EmbeddedImagesSurviveDisassemblyAndReassembly) {
+    for (int i = 0; i < fxcoreplug::kEmbeddedProgramCount; ++i) {
+        const std::string original = scratchPath(std::to_string(i) + ".hex");
+        const std::string source = scratchPath(std::to_string(i) + ".fxasm");
+        const std::string again = scratchPath(std::to_string(i) + "_again.hex");
+        writeText(original, fxcoreplug::kEmbeddedPrograms[i].hexText);
+        std::string errors;
+        ASSERT_EQ(run(std::string(FXDIS_PATH) + " " + original + " >" + source, errors), 0) << errors;
+        ASSERT_EQ(run(std::string(FXASM_PATH) + " " + source + " -o " + again, errors), 0) << errors;
+        EXPECT_EQ(readText(again), fxcoreplug::kEmbeddedPrograms[i].hexText) << readText(source);
+    }
+}
+
+TEST_F(FxdisCommand, ImageThatDoesNotLoadIsAnError) {
+    const std::string hex = scratchPath("empty.hex");
+    writeText(hex, ":00000001FF\n");
+    std::string errors;
+    EXPECT_EQ(run(std::string(FXDIS_PATH) + " " + hex + " >/dev/null", errors), 1);
+    EXPECT_NE(errors.find("No program section"), std::string::npos) << errors;
 }
 
 TEST_F(FxembedCommand, RefusesTextsWithCarriageReturnsOrWithoutFinalLineFeed) {

@@ -3,8 +3,8 @@
 #include "AsmExpression.h"
 #include "AsmSyntax.h"
 #include "FXCoreOperations.h"
+#include "FXCoreProgram.h"
 #include "FXCoreSfrMap.h"
-#include "ProgramImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +88,7 @@ struct SourceLine {
 
 class SourceAssembler {
 public:
-    explicit SourceAssembler(std::string_view fileName) : m_fileName(fileName), m_presets(initialPresets()) {}
+    explicit SourceAssembler(std::string_view fileName) : m_fileName(fileName), m_presets(FXCoreProgram::defaultPresets()) {}
 
     AssemblyResult run(std::string_view source) {
         splitLines(source);

@@ -2,8 +2,8 @@
 
 #include "AsmSyntax.h"
 #include "FXCoreOperations.h"
+#include "FXCoreProgram.h"
 #include "FXCoreSfrMap.h"
-#include "ProgramImage.h"
 
 #include <cstdio>
 #include <set>
@@ -137,7 +137,7 @@ std::string statement(const Decoded& d) {
 }
 
 void presetLines(const FXCoreCore::Presets& p, std::string& out) {
-    const FXCoreCore::Presets defaults = initialPresets();
+    const FXCoreCore::Presets defaults = FXCoreProgram::defaultPresets();
     for (int i = 0; i < FXCoreCore::kCoreRegisters; ++i)
         if (p.creg[i] != defaults.creg[i])
             out += ".creg   R" + std::to_string(i) + " " + hex32(uint32_t(p.creg[i])) + "\n";

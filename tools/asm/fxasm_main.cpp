@@ -8,7 +8,8 @@
 // status: 0 success, 1 errors in the source, 2 wrong use or a file problem.
 
 #include "Assembler.h"
-#include "ProgramImage.h"
+#include "FXCoreProgram.h"
+#include "IntelHexWriter.h"
 
 #include <cstdio>
 #include <fstream>
@@ -88,7 +89,10 @@ int main(int argc, char** argv) {
             removeOutputs();
             return 1;
         }
-        if (!writeFile(output, fxcore::programImageHex(result.words, result.presets)) ||
+        fxcore::FXCoreProgram program;
+        program.words = result.words;
+        program.presets = result.presets;
+        if (!writeFile(output, fxcore::writeIntelHex(program)) ||
             (!listing.empty() && !writeFile(listing, result.listing))) {
             std::cerr << "fxasm: cannot write the output\n";
             removeOutputs();
