@@ -1,0 +1,156 @@
+#include "ControlNames.h"
+
+#include <cctype>
+
+namespace fxcoreplug {
+
+namespace {
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Only a space or a horizontal tab separates words inside a line.
+bool isSeparator(char c) { return c == ' ' || c == '\t'; }
+
+std::string trim(const std::string& s) {
+    size_t begin = 0, end = s.size();
+    while (begin < end && isSpace(s[begin])) ++begin;
+    while (end > begin && isSpace(s[end - 1])) --end;
+    return s.substr(begin, end - begin);
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Splits off the first word (up to the first space or tab); `rest` becomes
+// the trimmed text after that separator, empty when there is none.
+std::string takeWord(const std::string& text, std::string& rest) {
+    size_t i = 0;
+    while (i < text.size() && !isSeparator(text[i])) ++i;
+    rest = i < text.size() ? trim(text.substr(i + 1)) : std::string();
+    return text.substr(0, i);
+}
+
+// The digit of a keyword made of `prefix` and exactly one digit 0..maxDigit,
+// else -1.
+int numberedKeyword(const std::string& keyword, const char* prefix, int maxDigit) {
+    const std::string p(prefix);
+    if (keyword.size() != p.size() + 1 || keyword.compare(0, p.size(), p) != 0) return -1;
+    const char d = keyword.back();
+    if (d < '0' || d > '0' + maxDigit) return -1;
+    return d - '0';
+}
+
+bool isCombinedLedWord(const std::string& value) {
+    const std::string v = upper(value);
+    return v == "CENTER" || v == "CENTRE" || v == "BICOLOR" || v == "BICOLOUR" || v == "COMBINED";
+}
+
+void applyPotLine(ControlNames::PotSlot& slot, const std::string& value) {
+    using Slot = ControlNames::Slot;
+    std::string rest;
+    const std::string word = upper(takeWord(value, rest));
+    if (word == "NONE" || word == "-") {
+        slot.type = Slot::None;
+    } else if (word == "MODE") {
+        slot.type = Slot::Mode;
+        slot.label = rest;
+    } else if (word == "POT-TOGGLE" || word == "POTTOGGLE") {
+        slot.type = Slot::PotToggle;
+        slot.label = rest;
+    } else if (word == "SW-TOGGLE" || word == "SWTOGGLE") {
+        slot.type = Slot::SwToggle;
+        // Two switch words follow; one of another form is consumed all the
+        // same and leaves its index alone.
+        for (int32_t* index : {&slot.switchUp, &slot.switchDown}) {
+            std::string after;
+            const int n = numberedKeyword(upper(takeWord(rest, after)), "SW", 4);
+            if (n >= 0) *index = n;
+            rest = after;
+        }
+        slot.label = rest;
+    } else {
+        slot.type = Slot::Pot;
+        slot.label = value;
+    }
+}
+
+void applyLine(ControlNames& names, std::string line) {
+    line = trim(line);
+    while (!line.empty() && (line[0] == ';' || line[0] == '#')) line = trim(line.substr(1));
+    if (line.empty()) return;
+
+    size_t sep = 0;
+    while (sep < line.size() && !isSeparator(line[sep])) ++sep;
+    if (sep == line.size()) return; // a keyword alone does nothing
+    const std::string keyword = upper(trim(line.substr(0, sep)));
+    const std::string value = trim(line.substr(sep + 1));
+    if (value.empty()) return;
+
+    if (keyword == "NAME" || keyword == "TITLE") {
+        names.title = value;
+    } else if (keyword == "PANEL") {
+        names.panel = value;
+    } else if (keyword == "TAP") {
+        names.tapLabel = value;
+    } else if (keyword == "ENABLE") {
+        names.enableLabel = value;
+    } else if (keyword == "LEDS" || keyword == "LAMPS") {
+        names.combinedLeds = isCombinedLedWord(value);
+    } else if (const int sw = numberedKeyword(keyword, "SW", 4); sw >= 0) {
+        names.switchLabels[size_t(sw)] = value;
+    } else if (const int user = numberedKeyword(keyword, "USER", 1); user >= 0) {
+        names.userLabels[size_t(user)] = value;
+    } else if (const int pot = numberedKeyword(keyword, "POT", 5); pot >= 0) {
+        applyPotLine(names.pots[size_t(pot)], value);
+    }
+}
+
+bool validPot(int n) { return n >= 0 && n < ControlNames::kPots; }
+bool validSwitch(int n) { return n >= 0 && n < ControlNames::kSwitches; }
+
+} // namespace
+
+ControlNames ControlNames::parse(const std::string& text) {
+    ControlNames names;
+    names.parsed = true;
+    // Every line feed and every carriage return ends a line, so a CR LF pair
+    // leaves an empty line between, which is skipped.
+    size_t begin = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
+            applyLine(names, text.substr(begin, i - begin));
+            begin = i + 1;
+        }
+    }
+    return names;
+}
+
+bool ControlNames::potUsed(int n) const {
+    if (!parsed) return validPot(n);
+    if (!validPot(n)) return false;
+    const Slot t = pots[size_t(n)].type;
+    return t == Slot::Pot || t == Slot::PotToggle;
+}
+
+ControlNames::Slot ControlNames::potType(int n) const {
+    if (!validPot(n)) return Slot::None;
+    return parsed ? pots[size_t(n)].type : Slot::Pot;
+}
+
+std::string ControlNames::potName(int n) const {
+    if (validPot(n) && !pots[size_t(n)].label.empty()) return pots[size_t(n)].label;
+    return "POT" + std::to_string(n);
+}
+
+std::string ControlNames::switchName(int n) const {
+    if (validSwitch(n) && !switchLabels[size_t(n)].empty()) return switchLabels[size_t(n)];
+    return "SW" + std::to_string(n);
+}
+
+std::string ControlNames::tapName() const { return tapLabel.empty() ? "TAP" : tapLabel; }
+
+std::string ControlNames::enableName() const { return enableLabel.empty() ? "ENABLE" : enableLabel; }
+
+} // namespace fxcoreplug

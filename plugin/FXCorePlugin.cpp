@@ -1,0 +1,178 @@
+// The plug-in object's life: construction (program slots, control names and
+// banks), program selection and hand-over to the engine, activation, reset
+// and the main-thread callback.
+
+#include "FXCorePlugin.h"
+
+#include "PluginClap.h"
+#include "ProgramNames.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fxcoreplug {
+
+namespace {
+
+constexpr int kProgramRow = paramRow(kParamProgram);
+constexpr int kModeRow = paramRow(kParamMode);
+
+// The banks tried, in this order, for the selection at construction.
+constexpr const char* kDefaultBankNames[] = {"dw-solvey-classic", "passthrough"};
+
+int findBank(const std::vector<FXCorePlugin::Bank>& banks, const std::string& name) {
+    for (size_t i = 0; i < banks.size(); ++i)
+        if (banks[i].name == name) return int(i);
+    return -1;
+}
+
+} // namespace
+
+FXCorePlugin::FXCorePlugin(const clap_host* h) : FXCorePlugin(h, kEmbeddedPrograms, kEmbeddedProgramCount) {}
+
+FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int count)
+    : clapPlugin(makeClapPlugin(this)), host(h), paramValues(size_t(kParamCount)) {
+    const int n = table ? std::max(count, 0) : 0;
+
+    const std::vector<ParamDef>& defs = paramDefs();
+    for (int row = 0; row < kParamCount; ++row) storeRow(row, defs[size_t(row)].defaultValue);
+
+    programs.resize(size_t(n) + 1);
+    controlNames.resize(size_t(n) + 1);
+    for (int i = 0; i < n; ++i) {
+        const EmbeddedProgram& record = table[i];
+        if (record.hexText) {
+            auto program = std::make_unique<fxcore::FXCoreProgram>();
+            program->presets = fxcore::FXCoreProgram::defaultPresets();
+            if (program->loadFromText(record.hexText).ok) {
+                program->name = record.name ? record.name : "";
+                programs[size_t(i)] = std::move(program);
+            }
+        }
+        if (record.controlNamesText && record.controlNamesText[0] != '\0')
+            controlNames[size_t(i)] = ControlNames::parse(record.controlNamesText);
+    }
+
+    // Every bank there can ever be fits: at most one per loaded program, and
+    // "(loaded)". The list never moves afterwards (see appendBank).
+    banks.reserve(size_t(n) + 1);
+
+    for (int slot = 0; slot < n; ++slot) {
+        if (!programs[size_t(slot)]) continue;
+        const ProgramNameParts parts = splitProgramName(programs[size_t(slot)]->name);
+        int b = findBank(banks, parts.bank);
+        if (b < 0) {
+            banks.push_back(Bank{parts.bank, {}});
+            b = int(banks.size()) - 1;
+        }
+        std::vector<int32_t>& modes = banks[size_t(b)].modes;
+        if (size_t(parts.mode) >= modes.size()) modes.resize(size_t(parts.mode) + 1, -1);
+        modes[size_t(parts.mode)] = slot; // a later slot with the same mode wins
+    }
+    // A missing mode plays the bank's first present program.
+    for (Bank& bank : banks) {
+        const auto first = std::find_if(bank.modes.begin(), bank.modes.end(), [](int32_t s) { return s >= 0; });
+        const int32_t fill = first != bank.modes.end() ? *first : 0;
+        std::replace_if(bank.modes.begin(), bank.modes.end(), [](int32_t s) { return s < 0; }, fill);
+    }
+    bankTable = banks.data();
+    bankCount.store(int32_t(banks.size()), std::memory_order_release);
+
+    for (const char* name : kDefaultBankNames) {
+        const int b = findBank(banks, name);
+        if (b < 0) continue;
+        storeRow(kProgramRow, double(b));
+        const std::vector<int32_t>& modes = banks[size_t(b)].modes;
+        activeProgram.exchange(modes.empty() ? 0 : modes[0]);
+        break;
+    }
+}
+
+FXCorePlugin::~FXCorePlugin() = default;
+
+std::string FXCorePlugin::programName(int slot) const {
+    if (slot < 0 || slot > customSlot()) return "";
+    if (programs[size_t(slot)]) return programs[size_t(slot)]->name;
+    return slot == customSlot() ? "(no custom program)" : "";
+}
+
+bool FXCorePlugin::loadCustomHex(const std::string& hex, const std::string& name, std::string& error) {
+    auto program = std::make_unique<fxcore::FXCoreProgram>();
+    program->presets = fxcore::FXCoreProgram::defaultPresets();
+    fxcore::FXCoreProgram::Result result = program->loadFromText(hex);
+    if (!result.ok) {
+        error = result.error;
+        return false;
+    }
+    program->name = name;
+    installCustomProgram(std::move(program));
+    customHex = hex;
+    customName = name;
+
+    int b = findBank(banks, kLoadedBankName);
+    if (b < 0) b = appendBank(Bank{kLoadedBankName, {int32_t(customSlot())}});
+    if (b >= 0) storeRow(kProgramRow, double(b));
+    storeRow(kModeRow, 0.0);
+
+    // Last: the audio thread takes all of the above from this increment.
+    customGeneration.fetch_add(1, std::memory_order_acq_rel);
+    return true;
+}
+
+int FXCorePlugin::resolveProgramIndex() const {
+    const int count = publishedBankCount();
+    if (count <= 0) return 0;
+    const Bank& bank = bankTable[roundAndClamp(rowValue(kProgramRow), count - 1)];
+    if (bank.modes.empty()) return 0;
+    return bank.modes[size_t(roundAndClamp(rowValue(kModeRow), int(bank.modes.size()) - 1))];
+}
+
+void FXCorePlugin::applyProgramIfChanged() {
+    // The requests and the generation are read before the selection, so a
+    // change published after these reads is seen by the next check.
+    const uint32_t requests = reapplyRequests.load(std::memory_order_acquire);
+    const int32_t generation = customGeneration.load(std::memory_order_acquire);
+    const int slot = std::clamp(resolveProgramIndex(), 0, customSlot());
+    if (slot == appliedProgram && generation == appliedGeneration && requests == appliedRequests) return;
+
+    appliedProgram = slot;
+    appliedGeneration = generation;
+    appliedRequests = requests;
+    activeProgram.exchange(slot);
+    rescanPending.exchange(true);
+    if (host && host->request_callback) host->request_callback(host);
+    // An empty slot leaves the engine running what it ran.
+    if (const fxcore::FXCoreProgram* program = pinProgram(slot)) program->applyTo(core);
+    unpinProgram();
+}
+
+void FXCorePlugin::requestParamRescan() {
+    rescanPending.exchange(true);
+    if (host && host->request_callback) host->request_callback(host);
+}
+
+void FXCorePlugin::onMainThread() {
+    freeRetiredPrograms();
+    if (!rescanPending.exchange(false)) return;
+    if (!host || !host->get_extension) return;
+    const auto* params = static_cast<const clap_host_params*>(host->get_extension(host, CLAP_EXT_PARAMS));
+    if (params && params->rescan) params->rescan(host, CLAP_PARAM_RESCAN_INFO);
+}
+
+bool FXCorePlugin::activate(double rate, uint32_t, uint32_t) {
+    // A rate that is not a positive finite number is no rate: use 48000.
+    sampleRate = (rate > 0.0 && std::isfinite(rate)) ? rate : 48000.0;
+    core.sampleRate = sampleRate;
+    requestProgramReapply();
+    std::fill(std::begin(panelPulseCountdown), std::end(panelPulseCountdown), 0);
+    return true;
+}
+
+void FXCorePlugin::deactivate() {}
+
+void FXCorePlugin::reset() {
+    core.reset();
+    std::fill(std::begin(panelPulseCountdown), std::end(panelPulseCountdown), 0);
+}
+
+} // namespace fxcoreplug

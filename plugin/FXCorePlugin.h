@@ -1,0 +1,197 @@
+#pragma once
+
+// The plug-in object: one emulated FXCore chip per instance, the embedded
+// programs in program slots grouped into banks and modes, the parameter
+// values, the panel-edit ring and the CLAP record the host holds.
+//
+// Threads. The main thread builds and destroys the object, activates it,
+// answers parameter queries and texts, loads state and makes every editor
+// call; the audio thread runs `process`, `reset` and (while active) the
+// parameter flush. The two share, without a lock:
+//   - `paramValues`: one relaxed atomic double per row;
+//   - `activeProgram`, `rescanPending`, `customGeneration`, `triggerMask`;
+//   - the panel-edit ring (single producer, single consumer);
+//   - the hand-over of a new custom program and bank (see the section
+//     "Hand-over" below, all of whose code is in PluginHandover.cpp).
+
+#include "ControlNames.h"
+#include "EmbeddedPrograms.h"
+#include "ParamTable.h"
+
+#include "FXCoreCore.h"
+#include "FXCoreProgram.h"
+
+#include <clap/events.h>
+#include <clap/ext/audio-ports.h>
+#include <clap/ext/note-ports.h>
+#include <clap/ext/params.h>
+#include <clap/host.h>
+#include <clap/plugin.h>
+#include <clap/process.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fxcoreplug {
+
+// One queued panel edit: flags 1 gesture begin, 2 value, 4 gesture end.
+struct GuiChange {
+    uint32_t paramId = 0;
+    double value = 0.0;
+    uint8_t flags = 0;
+};
+
+inline constexpr uint8_t kGuiBegin = 1;
+inline constexpr uint8_t kGuiValue = 2;
+inline constexpr uint8_t kGuiEnd = 4;
+
+class FXCorePlugin {
+public:
+    struct Bank {
+        std::string name;
+        std::vector<int32_t> modes; // program slot of each mode
+    };
+    using ParamDef = fxcoreplug::ParamDef;
+
+    static constexpr size_t kGuiRingSize = 256;
+    static constexpr const char* kLoadedBankName = "(loaded)";
+
+    // Builds the plug-in on the compiled-in program table.
+    explicit FXCorePlugin(const clap_host* host);
+    // Builds it on another table of `count` records (tests use their own).
+    FXCorePlugin(const clap_host* host, const EmbeddedProgram* table, int count);
+    ~FXCorePlugin();
+    FXCorePlugin(const FXCorePlugin&) = delete;
+    FXCorePlugin& operator=(const FXCorePlugin&) = delete;
+
+    // ---- Program slots and banks ----------------------------------------
+    std::string programName(int slot) const;
+    bool loadCustomHex(const std::string& hex, const std::string& name, std::string& error);
+    int resolveProgramIndex() const;
+    void applyProgramIfChanged();
+    void requestParamRescan();
+    void onMainThread();
+    bool activate(double rate, uint32_t minFrames, uint32_t maxFrames);
+    void deactivate();
+    void reset();
+
+    // ---- Parameters -----------------------------------------------------
+    static const std::vector<ParamDef>& paramDefs();
+    const ParamDef* defFor(uint32_t id) const;
+    std::atomic<double>* slotFor(uint32_t id);
+    double paramValue(uint32_t id) const;
+    void setParamFromGui(uint32_t id, double value);
+    uint32_t paramsCount() const;
+    bool paramsInfo(uint32_t index, clap_param_info* info) const;
+    bool paramsValue(uint32_t id, double* out) const;
+    bool paramsValueToText(uint32_t id, double value, char* buffer, uint32_t size) const;
+    bool paramsTextToValue(uint32_t id, const char* text, double* out) const;
+    const ControlNames& activeControlNames() const;
+    int modeCountFor(int bank) const;
+    std::string bankName(int bank) const;
+
+    // ---- Audio ----------------------------------------------------------
+    clap_process_status process(const clap_process* process);
+    void triggerSwitch(int index);
+
+    // ---- Events and MIDI ------------------------------------------------
+    void handleEvent(const clap_event_header* event);
+    void handleMidi(const clap_event_midi* event);
+    static uint32_t switchParamId(int index) { return switchParamIdFor(index); }
+    void emitParamChange(uint32_t id, double value);
+    void midiTapSwitch(int index);
+
+    // ---- Panel edits and the parameter flush ----------------------------
+    void guiSetParam(uint32_t id, double normalized);
+    void guiSetParamValue(uint32_t id, double value);
+    void guiBeginGesture(uint32_t id);
+    void guiEndGesture(uint32_t id);
+    void pushGuiChange(uint32_t id, double value, uint8_t flags);
+    void drainGuiQueue(const clap_output_events* out);
+    void paramsFlush(const clap_input_events* in, const clap_output_events* out);
+
+    // ---- Ports and tail -------------------------------------------------
+    static bool audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info* info);
+    static bool notePortsInfo(uint32_t index, bool isInput, clap_note_port_info* info);
+    static uint32_t tailGet() { return 32768; }
+
+    // ---- Members, in declaration order ---------------------------------
+    clap_plugin clapPlugin; // first: the host's handle is this object's address
+    const clap_host* const host;
+    const clap_output_events* outEvents = nullptr; // bound inside process and flush only
+    int32_t midiPulseCountdown[kSwitchCount] = {};
+    fxcore::FXCoreCore core;
+    std::vector<std::unique_ptr<fxcore::FXCoreProgram>> programs; // N embedded + 1 custom
+    std::vector<ControlNames> controlNames;                       // parallel to programs
+    std::vector<Bank> banks; // main thread's view; the audio thread reads bankTable
+    std::atomic<int32_t> activeProgram{0};
+    std::atomic<bool> rescanPending{false};
+    int32_t appliedProgram = -1; // audio thread only; others call requestProgramReapply
+    std::atomic<int32_t> customGeneration{0};
+    int32_t appliedGeneration = 0;
+    std::string customHex;
+    std::string customName;
+    std::vector<std::atomic<double>> paramValues; // one per row, relaxed loads and stores
+    double sampleRate = 48000.0;
+    std::atomic<uint32_t> triggerMask{0};
+    int32_t panelPulseCountdown[kSwitchCount] = {};
+    GuiChange guiRing[kGuiRingSize] = {};
+    std::atomic<size_t> guiWrite{0};
+    std::atomic<size_t> guiRead{0};
+
+    // ---- Hand-over from the main thread to the audio thread -------------
+    // The main thread may replace the custom program, append the bank
+    // "(loaded)" and ask for a program to be applied afresh while the audio
+    // thread processes. The audio thread must never wait for it, nor read a
+    // freed program or a reallocated bank list:
+    //   - `banks` is reserved at construction for every bank there can be
+    //     (one per embedded program, plus "(loaded)"), so it never moves;
+    //     the audio thread reads it through `bankTable` and only the first
+    //     `bankCount` entries, each published complete (release).
+    //   - The custom program reaches the audio thread through the atomic
+    //     pointer `customProgram`; the main thread keeps ownership
+    //     (programs[N]). The audio thread announces the program it is
+    //     applying in `customInUse` (a hazard pointer); a replaced program
+    //     waits in `retiredPrograms` until it is no longer announced and is
+    //     freed by a later main-thread call or the destructor.
+    //   - A forced re-apply is a counted request (`reapplyRequests`), so a
+    //     request made while the audio thread records a change is never lost.
+    void installCustomProgram(std::unique_ptr<fxcore::FXCoreProgram> program); // main
+    int appendBank(Bank bank);                                                 // main
+    void requestProgramReapply();                                              // main
+    void freeRetiredPrograms();                                                // main
+    int publishedBankCount() const;                                            // audio
+    const fxcore::FXCoreProgram* pinProgram(int slot);                         // audio
+    void unpinProgram();                                                       // audio
+
+    std::atomic<const fxcore::FXCoreProgram*> customProgram{nullptr};
+    std::atomic<const fxcore::FXCoreProgram*> customInUse{nullptr};
+    std::vector<std::unique_ptr<fxcore::FXCoreProgram>> retiredPrograms;
+    const Bank* bankTable = nullptr;
+    std::atomic<int32_t> bankCount{0};
+    std::atomic<uint32_t> reapplyRequests{0};
+    uint32_t appliedRequests = 0;
+
+private:
+    // Values copied from the parameters into the engine at a refresh point.
+    struct EngineInputs {
+        float pots[6];
+        uint32_t pinBase;
+        float inputGain;
+        float outputGain;
+        int outputPair;
+    };
+    void refreshEngine(EngineInputs& inputs);
+    int customSlot() const { return int(programs.size()) - 1; }
+    double rowValue(int row) const { return paramValues[size_t(row)].load(std::memory_order_relaxed); }
+    void storeRow(int row, double v) { paramValues[size_t(row)].store(v, std::memory_order_relaxed); }
+    int framesFor(double seconds) const;
+    void pushParamValueEvent(const clap_output_events* out, uint32_t id, double value);
+    void pushGestureEvent(const clap_output_events* out, uint16_t type, uint32_t id);
+};
+
+} // namespace fxcoreplug

@@ -1,0 +1,173 @@
+// The `clap_plugin` callbacks and the extension tables. Each callback is a
+// captureless function that finds the plug-in object through plugin_data
+// and forwards to it, or answers a constant. No exception leaves a callback:
+// the few calls that build strings report failure instead.
+
+#include "PluginClap.h"
+
+#include "ClapExtensions.h"
+#include "FXCorePlugin.h"
+#include "PluginEntry.h"
+
+#include <clap/ext/audio-ports.h>
+#include <clap/ext/note-ports.h>
+#include <clap/ext/params.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace fxcoreplug {
+
+namespace {
+
+FXCorePlugin* self(const clap_plugin* plugin) { return static_cast<FXCorePlugin*>(plugin->plugin_data); }
+
+template <typename Result, typename Call>
+Result guarded(Result failure, Call&& call) noexcept {
+    try {
+        return call();
+    } catch (...) {
+        return failure;
+    }
+}
+
+// ---- clap_plugin --------------------------------------------------------
+
+bool pluginInit(const clap_plugin*) { return true; }
+
+void pluginDestroy(const clap_plugin* plugin) {
+    if (plugin && plugin->plugin_data) delete self(plugin);
+}
+
+bool pluginActivate(const clap_plugin* plugin, double rate, uint32_t minFrames, uint32_t maxFrames) {
+    return self(plugin)->activate(rate, minFrames, maxFrames);
+}
+
+void pluginDeactivate(const clap_plugin* plugin) { self(plugin)->deactivate(); }
+
+bool pluginStartProcessing(const clap_plugin*) { return true; }
+
+void pluginStopProcessing(const clap_plugin*) {}
+
+void pluginReset(const clap_plugin* plugin) { self(plugin)->reset(); }
+
+clap_process_status pluginProcess(const clap_plugin* plugin, const clap_process* process) {
+    self(plugin)->process(process);
+    return CLAP_PROCESS_CONTINUE;
+}
+
+const void* pluginGetExtension(const clap_plugin*, const char* id) { return pluginExtension(id); }
+
+void pluginOnMainThread(const clap_plugin* plugin) { self(plugin)->onMainThread(); }
+
+// ---- clap.audio-ports ---------------------------------------------------
+
+uint32_t audioPortsCount(const clap_plugin*, bool) { return 1; }
+
+bool audioPortsGet(const clap_plugin*, uint32_t index, bool isInput, clap_audio_port_info* info) {
+    return FXCorePlugin::audioPortsInfo(index, isInput, info);
+}
+
+const clap_plugin_audio_ports s_audioPorts = {audioPortsCount, audioPortsGet};
+
+// ---- clap.params --------------------------------------------------------
+
+uint32_t paramsCount(const clap_plugin* plugin) { return self(plugin)->paramsCount(); }
+
+bool paramsGetInfo(const clap_plugin* plugin, uint32_t index, clap_param_info* info) {
+    return guarded(false, [&] { return self(plugin)->paramsInfo(index, info); });
+}
+
+bool paramsGetValue(const clap_plugin* plugin, clap_id id, double* out) { return self(plugin)->paramsValue(id, out); }
+
+bool paramsValueToText(const clap_plugin* plugin, clap_id id, double value, char* buffer, uint32_t size) {
+    return guarded(false, [&] { return self(plugin)->paramsValueToText(id, value, buffer, size); });
+}
+
+bool paramsTextToValue(const clap_plugin* plugin, clap_id id, const char* text, double* out) {
+    return guarded(false, [&] { return self(plugin)->paramsTextToValue(id, text, out); });
+}
+
+void paramsFlush(const clap_plugin* plugin, const clap_input_events* in, const clap_output_events* out) {
+    self(plugin)->paramsFlush(in, out);
+}
+
+const clap_plugin_params s_params = {paramsCount,       paramsGetInfo,     paramsGetValue,
+                                     paramsValueToText, paramsTextToValue, paramsFlush};
+
+// ---- clap.tail ----------------------------------------------------------
+
+uint32_t tailGet(const clap_plugin*) { return FXCorePlugin::tailGet(); }
+
+const clap_plugin_tail s_tail = {tailGet};
+
+// ---- clap.note-ports ----------------------------------------------------
+
+uint32_t notePortsCount(const clap_plugin*, bool isInput) { return isInput ? 1 : 0; }
+
+bool notePortsGet(const clap_plugin*, uint32_t index, bool isInput, clap_note_port_info* info) {
+    return FXCorePlugin::notePortsInfo(index, isInput, info);
+}
+
+const clap_plugin_note_ports s_notePorts = {notePortsCount, notePortsGet};
+
+// ---- clap.plugin-info-as-vst3/0 -----------------------------------------
+
+uint32_t asVst3MidiChannels(const clap_plugin*, uint32_t) { return 1; }
+
+uint32_t asVst3NoteExpressions(const clap_plugin*) { return 0; }
+
+const clap_plugin_as_vst3 s_asVst3 = {asVst3MidiChannels, asVst3NoteExpressions};
+
+} // namespace
+
+clap_plugin makeClapPlugin(FXCorePlugin* plugin) {
+    clap_plugin record{};
+    record.desc = descriptor();
+    record.plugin_data = plugin;
+    record.init = pluginInit;
+    record.destroy = pluginDestroy;
+    record.activate = pluginActivate;
+    record.deactivate = pluginDeactivate;
+    record.start_processing = pluginStartProcessing;
+    record.stop_processing = pluginStopProcessing;
+    record.reset = pluginReset;
+    record.process = pluginProcess;
+    record.get_extension = pluginGetExtension;
+    record.on_main_thread = pluginOnMainThread;
+    return record;
+}
+
+// The ids are tried in a fixed order; "clap.state" (after "clap.params") and
+// "clap.gui" (after "clap.tail") are not offered yet and answer null.
+const void* pluginExtension(const char* id) {
+    if (!id) return nullptr;
+    if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0) return &s_audioPorts;
+    if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &s_params;
+    if (std::strcmp(id, CLAP_EXT_TAIL) == 0) return &s_tail;
+    if (std::strcmp(id, CLAP_EXT_NOTE_PORTS) == 0) return &s_notePorts;
+    if (std::strcmp(id, CLAP_PLUGIN_AS_VST3) == 0) return &s_asVst3;
+    return nullptr;
+}
+
+bool FXCorePlugin::audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info* info) {
+    if (index != 0 || !info) return false;
+    info->id = isInput ? 0 : 1;
+    std::snprintf(info->name, sizeof(info->name), "%s", isInput ? "Input" : "Output");
+    info->flags = CLAP_AUDIO_PORT_IS_MAIN;
+    info->channel_count = 2;
+    info->port_type = CLAP_PORT_STEREO;
+    info->in_place_pair = CLAP_INVALID_ID;
+    return true;
+}
+
+bool FXCorePlugin::notePortsInfo(uint32_t index, bool isInput, clap_note_port_info* info) {
+    if (index != 0 || !isInput || !info) return false;
+    info->id = 0;
+    info->supported_dialects = CLAP_NOTE_DIALECT_MIDI;
+    info->preferred_dialect = CLAP_NOTE_DIALECT_MIDI;
+    std::snprintf(info->name, sizeof(info->name), "%s", "MIDI Control");
+    return true;
+}
+
+} // namespace fxcoreplug

@@ -1,0 +1,105 @@
+// Host events and the MIDI control map: parameter values from the host,
+// control changes on any channel turned into pot and switch values (held,
+// toggled or pulsed), and each MIDI change echoed to the host.
+
+#include "FXCorePlugin.h"
+
+#include <algorithm>
+
+namespace fxcoreplug {
+
+namespace {
+
+constexpr uint8_t kControlChange = 0xB0;
+constexpr int kPotCcFirst = 50;      // 50..55: POT0..POT5 = value / 127
+constexpr int kTapPulseCc = 93;      // pulse TAP
+constexpr int kEnableCc = 102;       // ENABLE held
+constexpr int kSwitchHoldCc = 103;   // 103..107: SW0..SW4 held; 108: TAP held
+constexpr int kSwitchToggleCc = 109; // 109..113: toggle SW0..SW4; 114: toggle TAP
+constexpr int kSwitchPulseCc = 115;  // 115..119: pulse SW0..SW4
+
+} // namespace
+
+void FXCorePlugin::handleEvent(const clap_event_header* event) {
+    if (!event || event->space_id != CLAP_CORE_EVENT_SPACE_ID) return;
+    if (event->type == CLAP_EVENT_MIDI && event->size >= sizeof(clap_event_midi)) {
+        handleMidi(reinterpret_cast<const clap_event_midi*>(event));
+    } else if (event->type == CLAP_EVENT_PARAM_VALUE && event->size >= sizeof(clap_event_param_value)) {
+        const auto* change = reinterpret_cast<const clap_event_param_value*>(event);
+        const int row = paramRow(change->param_id);
+        if (row >= 0) storeRow(row, clampToRow(paramDefs()[size_t(row)], change->value));
+    }
+}
+
+void FXCorePlugin::handleMidi(const clap_event_midi* event) {
+    if (!event || (event->data[0] & 0xF0) != kControlChange) return;
+    const int controller = event->data[1] & 0x7F;
+    const int value = event->data[2] & 0x7F;
+    const bool high = value >= 64;
+
+    if (controller >= kPotCcFirst && controller < kPotCcFirst + 6) {
+        emitParamChange(kParamPot0 + uint32_t(controller - kPotCcFirst), double(value) / 127.0);
+    } else if (controller == kTapPulseCc) {
+        if (high) midiTapSwitch(5);
+    } else if (controller == kEnableCc) {
+        emitParamChange(kParamEnable, high ? 1.0 : 0.0);
+    } else if (controller >= kSwitchHoldCc && controller < kSwitchHoldCc + 6) {
+        emitParamChange(switchParamId(controller - kSwitchHoldCc), high ? 1.0 : 0.0);
+    } else if (controller >= kSwitchToggleCc && controller < kSwitchToggleCc + 6) {
+        if (high) {
+            const uint32_t id = switchParamId(controller - kSwitchToggleCc);
+            emitParamChange(id, paramValue(id) >= 0.5 ? 0.0 : 1.0);
+        }
+    } else if (controller >= kSwitchPulseCc && controller < kSwitchPulseCc + 5) {
+        if (high) midiTapSwitch(controller - kSwitchPulseCc);
+    }
+}
+
+void FXCorePlugin::emitParamChange(uint32_t id, double value) {
+    const int row = paramRow(id);
+    if (row < 0) return;
+    const double stored = clampToRow(paramDefs()[size_t(row)], value);
+    storeRow(row, stored);
+    if (outEvents) pushParamValueEvent(outEvents, id, stored);
+}
+
+void FXCorePlugin::midiTapSwitch(int index) {
+    if (unsigned(index) > 5u) return;
+    const uint32_t id = switchParamId(index);
+    if (midiPulseCountdown[index] > 0) emitParamChange(id, 0.0);
+    emitParamChange(id, 1.0);
+    // At least one frame, so that every pulse ends even at absurdly low rates.
+    midiPulseCountdown[index] = std::max(1, framesFor(0.12));
+}
+
+void FXCorePlugin::pushParamValueEvent(const clap_output_events* out, uint32_t id, double value) {
+    if (!out->try_push) return;
+    clap_event_param_value event{};
+    event.header.size = sizeof(event);
+    event.header.time = 0;
+    event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
+    event.header.type = CLAP_EVENT_PARAM_VALUE;
+    event.header.flags = 0;
+    event.param_id = id;
+    event.cookie = nullptr;
+    event.note_id = -1;
+    event.port_index = -1;
+    event.channel = -1;
+    event.key = -1;
+    event.value = value;
+    out->try_push(out, &event.header);
+}
+
+void FXCorePlugin::pushGestureEvent(const clap_output_events* out, uint16_t type, uint32_t id) {
+    if (!out->try_push) return;
+    clap_event_param_gesture event{};
+    event.header.size = sizeof(event);
+    event.header.time = 0;
+    event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
+    event.header.type = type;
+    event.header.flags = 0;
+    event.param_id = id;
+    out->try_push(out, &event.header);
+}
+
+} // namespace fxcoreplug

@@ -1,0 +1,180 @@
+// The parameter table and the host's parameter interface: lookups by id, the
+// clamp rule, parameter information with the names and visibility that
+// follow the running program, and the value texts both ways.
+
+#include "FXCorePlugin.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace fxcoreplug {
+
+namespace {
+
+constexpr int kProgramRow = paramRow(kParamProgram);
+
+bool isSwitchLike(uint32_t id) {
+    return (id >= kParamSw0 && id <= kParamSw0 + 4) || id == kParamEnable || id == kParamTap;
+}
+
+bool isPot(uint32_t id) { return id >= kParamPot0 && id <= kParamPot0 + 5; }
+bool isSwitch(uint32_t id) { return id >= kParamSw0 && id <= kParamSw0 + 4; }
+
+} // namespace
+
+const std::vector<FXCorePlugin::ParamDef>& FXCorePlugin::paramDefs() {
+    static const std::vector<ParamDef> defs = [] {
+        // Every bank index lies within 0..maxProgram: at most one bank per
+        // embedded program, plus "(loaded)".
+        const double maxProgram = double(kEmbeddedProgramCount);
+        std::vector<ParamDef> rows(std::begin(kParamRows), std::end(kParamRows));
+        rows[size_t(kProgramRow)].maxValue = maxProgram;
+        return rows;
+    }();
+    return defs;
+}
+
+const FXCorePlugin::ParamDef* FXCorePlugin::defFor(uint32_t id) const {
+    const int row = paramRow(id);
+    return row < 0 ? nullptr : &paramDefs()[size_t(row)];
+}
+
+std::atomic<double>* FXCorePlugin::slotFor(uint32_t id) {
+    const int row = paramRow(id);
+    return row < 0 ? nullptr : &paramValues[size_t(row)];
+}
+
+double FXCorePlugin::paramValue(uint32_t id) const {
+    const int row = paramRow(id);
+    return row < 0 ? 0.0 : rowValue(row);
+}
+
+void FXCorePlugin::setParamFromGui(uint32_t id, double value) {
+    const int row = paramRow(id);
+    if (row >= 0) storeRow(row, clampToRow(paramDefs()[size_t(row)], value));
+}
+
+uint32_t FXCorePlugin::paramsCount() const { return uint32_t(kParamCount); }
+
+bool FXCorePlugin::paramsInfo(uint32_t index, clap_param_info* info) const {
+    if (index >= uint32_t(kParamCount) || !info) return false;
+    const ControlNames& names = activeControlNames();
+    const ParamDef& row = paramDefs()[index];
+    std::string name = row.name;
+    std::string module = row.module;
+    bool hidden = false;
+
+    if (isPot(row.id)) {
+        const int n = int(row.id - kParamPot0);
+        name = names.potName(n);
+        hidden = !names.potUsed(n);
+    } else if (isSwitch(row.id)) {
+        const int n = int(row.id - kParamSw0);
+        name = names.switchName(n);
+        hidden = names.parsed && names.switchLabels[size_t(n)].empty();
+    } else if (row.id == kParamEnable) {
+        name = names.enableName();
+        hidden = true;
+    } else if (row.id == kParamTap) {
+        name = names.tapName();
+        hidden = names.parsed && names.tapLabel.empty();
+    } else if (row.id == kParamMode) {
+        hidden = banks.empty() || modeCountFor(roundAndClamp(rowValue(kProgramRow), int(banks.size()) - 1)) < 2;
+    }
+    if ((isPot(row.id) || isSwitchLike(row.id)) && !names.title.empty()) module = names.title;
+
+    info->id = row.id;
+    info->flags = row.flags | (hidden ? uint32_t(CLAP_PARAM_IS_HIDDEN) : 0u);
+    info->cookie = nullptr;
+    std::snprintf(info->name, sizeof(info->name), "%s", name.c_str());
+    std::snprintf(info->module, sizeof(info->module), "%s", module.c_str());
+    info->min_value = row.minValue;
+    info->max_value = row.maxValue;
+    info->default_value = row.defaultValue;
+    return true;
+}
+
+bool FXCorePlugin::paramsValue(uint32_t id, double* out) const {
+    const int row = paramRow(id);
+    if (row < 0 || !out) return false;
+    *out = rowValue(row);
+    return true;
+}
+
+bool FXCorePlugin::paramsValueToText(uint32_t id, double value, char* buffer, uint32_t size) const {
+    if (paramRow(id) < 0 || !buffer) return false;
+    const auto put = [&](const char* text) { std::snprintf(buffer, size, "%s", text); };
+
+    if (isPot(id)) {
+        std::snprintf(buffer, size, "%.3f", value);
+    } else if (isSwitch(id) || id == kParamTap) {
+        put(value >= 0.5 ? "pressed" : "released");
+    } else if (id == kParamEnable) {
+        put(value >= 0.5 ? "engaged" : "off");
+    } else if (id == kParamProgram) {
+        const int b = roundedIndexBelow(value, int(banks.size()));
+        put(b >= 0 && !banks[size_t(b)].name.empty() ? banks[size_t(b)].name.c_str() : "-");
+    } else if (id == kParamMonitor) {
+        put(value >= 0.5 ? "OUT2 / OUT3" : "OUT0 / OUT1");
+    } else if (id == kParamMode) {
+        // The mode list is the selected bank's, whatever value is given.
+        const Bank* bank = banks.empty()
+            ? nullptr
+            : &banks[size_t(roundAndClamp(rowValue(kProgramRow), int(banks.size()) - 1))];
+        const int count = bank && !bank->modes.empty() ? int(bank->modes.size()) : 1;
+        const int m = roundedIndexBelow(value, count);
+        if (m < 0) {
+            put("-");
+        } else {
+            const std::string name = bank && size_t(m) < bank->modes.size() ? programName(bank->modes[size_t(m)]) : "";
+            std::snprintf(buffer, size, "%d: %s", m, name.empty() ? "-" : name.c_str());
+        }
+    } else { // the trims
+        std::snprintf(buffer, size, "%.1f dB", value);
+    }
+    return true;
+}
+
+bool FXCorePlugin::paramsTextToValue(uint32_t id, const char* text, double* out) const {
+    if (!text || !out) return false;
+    if (isSwitchLike(id)) {
+        const bool on = std::strstr(text, "press") || std::strstr(text, "engag") || std::strstr(text, "on");
+        *out = on ? 1.0 : 0.0;
+        return true;
+    }
+    if (id == kParamProgram) {
+        for (size_t b = 0; b < banks.size(); ++b) {
+            if (banks[b].name == text) {
+                *out = double(b);
+                return true;
+            }
+        }
+        return false;
+    }
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text) return false;
+    *out = v;
+    return true;
+}
+
+const ControlNames& FXCorePlugin::activeControlNames() const {
+    static const ControlNames none;
+    const int slot = activeProgram.load(std::memory_order_acquire);
+    if (slot < 0 || size_t(slot) >= controlNames.size()) return none;
+    return controlNames[size_t(slot)];
+}
+
+int FXCorePlugin::modeCountFor(int bank) const {
+    if (bank < 0 || size_t(bank) >= banks.size()) return 1;
+    return std::max(1, int(banks[size_t(bank)].modes.size()));
+}
+
+std::string FXCorePlugin::bankName(int bank) const {
+    if (bank < 0 || size_t(bank) >= banks.size()) return "";
+    return banks[size_t(bank)].name;
+}
+
+} // namespace fxcoreplug

@@ -1,0 +1,155 @@
+// The audio loop: one engine run per frame, input events applied at their
+// frames, the engine refresh at the refresh points, panel presses and MIDI
+// pulses, and the panel's queued edits handed to the host at the end.
+
+#include "FXCorePlugin.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace fxcoreplug {
+
+namespace {
+
+constexpr int kPotRows[6] = {paramRow(kParamPot0), paramRow(kParamPot0 + 1), paramRow(kParamPot0 + 2),
+                             paramRow(kParamPot0 + 3), paramRow(kParamPot0 + 4), paramRow(kParamPot0 + 5)};
+constexpr int kSwitchRows[5] = {paramRow(kParamSw0), paramRow(kParamSw0 + 1), paramRow(kParamSw0 + 2),
+                                paramRow(kParamSw0 + 3), paramRow(kParamSw0 + 4)};
+constexpr int kTapRow = paramRow(kParamTap);
+constexpr int kMonitorRow = paramRow(kParamMonitor);
+constexpr int kInputTrimRow = paramRow(kParamInputTrim);
+constexpr int kOutputTrimRow = paramRow(kParamOutputTrim);
+
+constexpr uint32_t kPinsReleased = 0x7F;
+constexpr int kTapPinBit = 6;
+
+// The pin bit of switch index k: bits 0..4 for "SW0".."SW4", bit 6 for "TAP".
+constexpr uint32_t pinBit(int k) { return 1u << (k < 5 ? k : kTapPinBit); }
+
+// A trim in dB as a gain. A trim that is not a number counts as 0 dB, and
+// a gain that is not finite as 1, so nothing but finite samples can leave.
+float trimGain(double dB) {
+    if (std::isnan(dB)) return 1.0f;
+    const float gain = float(std::pow(10.0, dB / 20.0));
+    return std::isfinite(gain) ? gain : 1.0f;
+}
+
+} // namespace
+
+int FXCorePlugin::framesFor(double seconds) const {
+    const double frames = sampleRate * seconds;
+    if (!(frames > 0.0)) return 0;
+    return frames >= double(INT_MAX) ? INT_MAX : int(frames);
+}
+
+void FXCorePlugin::refreshEngine(EngineInputs& inputs) {
+    for (int k = 0; k < 6; ++k) inputs.pots[k] = float(rowValue(kPotRows[k]));
+    core.setPots(inputs.pots);
+
+    uint32_t pins = kPinsReleased;
+    for (int k = 0; k < 5; ++k)
+        if (rowValue(kSwitchRows[k]) >= 0.5) pins &= ~pinBit(k);
+    if (rowValue(kTapRow) >= 0.5) pins &= ~pinBit(5);
+    inputs.pinBase = pins;
+
+    inputs.inputGain = trimGain(rowValue(kInputTrimRow));
+    inputs.outputGain = trimGain(rowValue(kOutputTrimRow));
+    inputs.outputPair = rowValue(kMonitorRow) >= 0.5 ? 2 : 0;
+}
+
+clap_process_status FXCorePlugin::process(const clap_process* p) {
+    if (!p || p->audio_outputs_count == 0) return CLAP_PROCESS_CONTINUE;
+
+    const uint32_t frames = p->frames_count;
+    const clap_input_events* in = p->in_events;
+    const uint32_t eventCount = in && in->size && in->get ? in->size(in) : 0;
+    uint32_t nextEvent = 0; // the first event not yet taken
+
+    // Channels. A port without 32-bit data or without channels, and a null
+    // channel pointer, are skipped: nothing is read or written through them.
+    float* outLeft = nullptr;
+    float* outRight = nullptr;
+    if (const clap_audio_buffer* out = p->audio_outputs; out && out->data32 && out->channel_count > 0) {
+        outLeft = out->data32[0];
+        outRight = out->channel_count >= 2 ? out->data32[1] : outLeft;
+    }
+    const float* inLeft = nullptr;
+    const float* inRight = nullptr;
+    if (const clap_audio_buffer* inp = p->audio_inputs;
+        p->audio_inputs_count != 0 && inp && inp->data32 && inp->channel_count > 0) {
+        inLeft = inp->data32[0];
+        inRight = inp->channel_count >= 2 ? inp->data32[1] : inLeft;
+    }
+
+    outEvents = p->out_events;
+    applyProgramIfChanged();
+
+    if (!core.programLoaded) {
+        outEvents = nullptr;
+        if (outLeft) std::fill(outLeft, outLeft + frames, 0.0f);
+        if (outRight) std::fill(outRight, outRight + frames, 0.0f);
+        return CLAP_PROCESS_CONTINUE;
+    }
+
+    if (const uint32_t presses = triggerMask.exchange(0); presses != 0) {
+        const int length = framesFor(0.025);
+        for (int k = 0; k < kSwitchCount; ++k)
+            if (presses & (1u << k)) panelPulseCountdown[k] = length;
+    }
+
+    EngineInputs inputs;
+    refreshEngine(inputs);
+
+    // The next event is fetched once and kept until its frame comes.
+    const clap_event_header* pending = nextEvent < eventCount ? in->get(in, nextEvent) : nullptr;
+    for (uint32_t i = 0; i < frames; ++i) {
+        if (nextEvent < eventCount && (!pending || pending->time <= i)) {
+            // A null event (a faulty list) is taken like any other.
+            while (nextEvent < eventCount && (!pending || pending->time <= i)) {
+                handleEvent(pending);
+                ++nextEvent;
+                pending = nextEvent < eventCount ? in->get(in, nextEvent) : nullptr;
+            }
+            applyProgramIfChanged();
+            refreshEngine(inputs);
+        }
+
+        for (int k = 0; k < kSwitchCount; ++k) {
+            if (midiPulseCountdown[k] > 0 && --midiPulseCountdown[k] == 0) {
+                emitParamChange(switchParamId(k), 0.0);
+                refreshEngine(inputs);
+            }
+        }
+
+        uint32_t pins = inputs.pinBase;
+        for (int k = 0; k < kSwitchCount; ++k) {
+            if (panelPulseCountdown[k] > 0) {
+                pins &= ~pinBit(k);
+                --panelPulseCountdown[k];
+            }
+        }
+        core.pins = pins & kPinsReleased;
+
+        const float engineIn[4] = {inLeft ? inLeft[i] * inputs.inputGain : 0.0f,
+                                   inRight ? inRight[i] * inputs.inputGain : 0.0f, 0.0f, 0.0f};
+        core.run(engineIn);
+
+        // Left first: on a one-channel port the right sample is the one kept.
+        if (outLeft) outLeft[i] = core.getOutput(inputs.outputPair) * inputs.outputGain;
+        if (outRight) outRight[i] = core.getOutput(inputs.outputPair + 1) * inputs.outputGain;
+    }
+
+    // Events at or after the block's end: stored now, heard from the next block.
+    for (; nextEvent < eventCount; ++nextEvent) handleEvent(in->get(in, nextEvent));
+
+    if (p->out_events) drainGuiQueue(p->out_events);
+    outEvents = nullptr;
+    return CLAP_PROCESS_CONTINUE;
+}
+
+void FXCorePlugin::triggerSwitch(int index) {
+    if (unsigned(index) <= 5u) triggerMask.fetch_or(1u << index);
+}
+
+} // namespace fxcoreplug

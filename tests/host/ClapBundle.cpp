@@ -1,0 +1,51 @@
+#include "ClapBundle.h"
+
+#include <dlfcn.h>
+
+namespace fxhost {
+
+std::unique_ptr<ClapBundle> ClapBundle::open(const std::string& path, std::string& error, bool initEntry) {
+    std::unique_ptr<ClapBundle> bundle(new ClapBundle());
+    bundle->path_ = path;
+    bundle->handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!bundle->handle_) {
+        const char* why = dlerror();
+        error = why ? why : "dlopen failed";
+        return nullptr;
+    }
+    bundle->entry_ = static_cast<const clap_plugin_entry*>(dlsym(bundle->handle_, "clap_entry"));
+    if (!bundle->entry_) {
+        error = "no clap_entry in " + path;
+        return nullptr;
+    }
+    if (initEntry) {
+        if (!bundle->entry_->init || !bundle->entry_->init(path.c_str())) {
+            error = "clap_entry.init failed";
+            return nullptr;
+        }
+        bundle->initialised_ = true;
+    }
+    return bundle;
+}
+
+ClapBundle::~ClapBundle() {
+    if (initialised_ && entry_->deinit) entry_->deinit();
+    if (handle_) dlclose(handle_);
+}
+
+const clap_plugin_factory* ClapBundle::factory() const {
+    if (!entry_ || !entry_->get_factory) return nullptr;
+    return static_cast<const clap_plugin_factory*>(entry_->get_factory(CLAP_PLUGIN_FACTORY_ID));
+}
+
+uint32_t ClapBundle::pluginCount() const {
+    const clap_plugin_factory* f = factory();
+    return f ? f->get_plugin_count(f) : 0;
+}
+
+const clap_plugin_descriptor* ClapBundle::descriptor(uint32_t index) const {
+    const clap_plugin_factory* f = factory();
+    return f ? f->get_plugin_descriptor(f, index) : nullptr;
+}
+
+} // namespace fxhost

@@ -1,0 +1,33 @@
+#pragma once
+
+// Helpers shared by the plug-in's unit tests: a plug-in built on a table of
+// test programs, and one process call with the test host's buffers and lists.
+
+#include "AudioBlock.h"
+#include "FXCorePlugin.h"
+#include "HostContext.h"
+#include "HostEvents.h"
+#include "TestPrograms.h"
+
+#include <memory>
+
+namespace fxtest {
+
+// Swaps the inputs: OUT0 = IN1, OUT1 = IN0 (and OUT2, OUT3 the same).
+std::string swapHex();
+
+// A plug-in whose only program is the probe (bank "probe"), activated.
+struct ProbePlugin {
+    explicit ProbePlugin(double rate = 48000.0, fxhost::HostContext* host = nullptr);
+    ProgramTable table;
+    std::unique_ptr<fxcoreplug::FXCorePlugin> plugin;
+};
+
+// One process call of `frames` frames.
+inline clap_process_status runBlock(fxcoreplug::FXCorePlugin& plugin, fxhost::AudioBlock& block, uint32_t frames,
+                                    const fxhost::InputEvents* in = nullptr, const fxhost::OutputEvents* out = nullptr) {
+    const clap_process p = block.process(frames, in ? in->list() : nullptr, out ? out->list() : nullptr);
+    return plugin.process(&p);
+}
+
+} // namespace fxtest

@@ -1,0 +1,46 @@
+#include "TestPrograms.h"
+
+#include "FXCoreOperations.h"
+#include "FXCoreProgram.h"
+#include "FXCoreSfrMap.h"
+#include "IntelHexWriter.h"
+
+#include <cmath>
+
+namespace fxtest {
+
+namespace {
+
+uint32_t ldsf(unsigned reg, unsigned sfr) {
+    return fxcore::opWord(fxcore::LDSF) | fxcore::fieldRa(reg) | fxcore::fieldS6(sfr);
+}
+uint32_t stsf(unsigned reg, unsigned sfr) {
+    return fxcore::opWord(fxcore::STSF) | fxcore::fieldRa(reg) | fxcore::fieldS6(sfr);
+}
+
+} // namespace
+
+std::string hexOf(const std::vector<uint32_t>& words) {
+    fxcore::FXCoreProgram program;
+    program.presets = fxcore::FXCoreProgram::defaultPresets();
+    program.words = words;
+    return fxcore::writeIntelHex(program);
+}
+
+std::string probeHex() {
+    using namespace fxcore;
+    return hexOf({ldsf(0, SFR_PINS), stsf(0, SFR_OUT0), ldsf(0, SFR_POT0_RAW), stsf(0, SFR_OUT1), ldsf(0, SFR_IN0),
+                  stsf(0, SFR_OUT2), ldsf(0, SFR_IN1), stsf(0, SFR_OUT3)});
+}
+
+int pinsFromSample(float sample) { return int(std::lround(double(sample) * 2147483648.0)); }
+
+int potFromSample(float sample) { return int(std::lround(double(sample) * 4096.0)); }
+
+ProgramTable::ProgramTable(std::vector<Entry> entries) : entries_(std::move(entries)) {
+    for (const Entry& e : entries_)
+        records_.push_back({e.name.c_str(), e.hex.c_str(), e.controlNames.empty() ? nullptr : e.controlNames.c_str()});
+    records_.push_back({nullptr, nullptr, nullptr});
+}
+
+} // namespace fxtest

@@ -1,0 +1,199 @@
+// Panel edits: values stored at once, records queued in the ring with a
+// flush request each, and drained as gesture and value events by process
+// and by the parameter flush.
+#include "PluginTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace fxcoreplug;
+using fxhost::AudioBlock;
+using fxhost::InputEvents;
+using fxhost::OutputEvents;
+using Changes = std::vector<OutputEvents::ParamChange>;
+
+struct GuiHarness {
+    fxhost::HostContext host;
+    fxtest::ProbePlugin probe{48000, &host};
+    FXCorePlugin& p = *probe.plugin;
+    size_t queued() const { return (p.guiWrite.load() - p.guiRead.load()) & 0xFF; }
+};
+
+TEST(GuiQueue, SetParamMapsStoresAndQueues) {
+    struct Case {
+        uint32_t id;
+        double x;
+        double stored;
+        double queued;
+    };
+    const Case cases[] = {{500, 0.75, 12.0, 12.0}, {100, 1.25, 1.0, 1.25}, {402, 0.5, 3.5, 3.5}, {501, -1.0, -24.0, -72.0}};
+    for (const Case& c : cases) {
+        GuiHarness h;
+        h.p.guiSetParam(c.id, c.x);
+        EXPECT_EQ(h.p.paramValue(c.id), c.stored) << c.id;
+        ASSERT_EQ(h.queued(), 1u);
+        EXPECT_EQ(h.p.guiRing[0].paramId, c.id);
+        EXPECT_EQ(h.p.guiRing[0].value, c.queued) << c.id;
+        EXPECT_EQ(h.p.guiRing[0].flags, kGuiValue);
+        EXPECT_EQ(h.host.flushRequests, 1);
+        OutputEvents out;
+        h.p.drainGuiQueue(out.list());
+        EXPECT_EQ(out.paramChanges(), (Changes{{c.id, c.queued}}));
+    }
+}
+
+TEST(GuiQueue, SetParamValueClampsBothStoreAndRecord) {
+    GuiHarness h;
+    h.p.guiSetParamValue(kParamMode, 9);
+    EXPECT_EQ(h.p.paramValue(kParamMode), 7.0);
+    EXPECT_EQ(h.p.guiRing[0].value, 7.0);
+    h.p.guiSetParam(999, 0.5);
+    h.p.guiSetParamValue(999, 0.5);
+    EXPECT_EQ(h.queued(), 1u);
+    EXPECT_EQ(h.host.flushRequests, 1);
+}
+
+TEST(GuiQueue, GesturesQueueAnyId) {
+    GuiHarness h;
+    h.p.guiBeginGesture(999);
+    h.p.guiEndGesture(999);
+    OutputEvents out;
+    h.p.drainGuiQueue(out.list());
+    ASSERT_EQ(out.events().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const clap_event_param_gesture& g = out.events()[i].gesture;
+        EXPECT_EQ(g.header.size, 20u);
+        EXPECT_EQ(g.header.time, 0u);
+        EXPECT_EQ(g.header.space_id, CLAP_CORE_EVENT_SPACE_ID);
+        EXPECT_EQ(g.header.flags, 0u);
+        EXPECT_EQ(g.param_id, 999u);
+    }
+    EXPECT_EQ(out.types(), (std::vector<uint16_t>{CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_GESTURE_END}));
+}
+
+TEST(GuiQueue, RingHolds255Records) {
+    GuiHarness h;
+    for (int i = 0; i < 255; ++i) h.p.guiSetParamValue(kParamPot0, i / 255.0);
+    EXPECT_EQ(h.queued(), 255u);
+    EXPECT_EQ(h.host.flushRequests, 255);
+    h.p.guiSetParamValue(kParamPot0 + 1, 0.0); // dropped, value stored all the same
+    EXPECT_EQ(h.queued(), 255u);
+    EXPECT_EQ(h.host.flushRequests, 255);
+    EXPECT_EQ(h.p.paramValue(kParamPot0 + 1), 0.0);
+
+    OutputEvents out;
+    h.p.drainGuiQueue(out.list());
+    ASSERT_EQ(out.events().size(), 255u);
+    for (int i = 0; i < 255; ++i) EXPECT_EQ(out.events()[size_t(i)].paramValue.value, i / 255.0);
+    EXPECT_EQ(h.queued(), 0u);
+    for (int i = 0; i < 255; ++i) h.p.guiBeginGesture(kParamPot0);
+    EXPECT_EQ(h.queued(), 255u);
+    h.p.guiBeginGesture(kParamPot0);
+    EXPECT_EQ(h.queued(), 255u);
+    EXPECT_EQ(h.host.flushRequests, 510);
+    EXPECT_LT(h.p.guiWrite.load(), 256u);
+    EXPECT_LT(h.p.guiRead.load(), 256u);
+}
+
+TEST(GuiQueue, DrainKeepsOrderAndNeedsAList) {
+    GuiHarness h;
+    h.p.guiBeginGesture(100);
+    h.p.guiSetParam(100, 0.25);
+    h.p.guiSetParam(100, 0.5);
+    h.p.guiEndGesture(100);
+    h.p.drainGuiQueue(nullptr);
+    EXPECT_EQ(h.queued(), 4u);
+    OutputEvents out;
+    h.p.drainGuiQueue(out.list());
+    EXPECT_EQ(out.types(), (std::vector<uint16_t>{CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_VALUE,
+                                                  CLAP_EVENT_PARAM_VALUE, CLAP_EVENT_PARAM_GESTURE_END}));
+    EXPECT_EQ(out.paramChanges(), (Changes{{100, 0.25}, {100, 0.5}}));
+    for (const auto& e : out.events()) EXPECT_EQ(e.header.time, 0u);
+}
+
+TEST(GuiQueue, ARecordWithSeveralFlagsBecomesItsEventsInOrder) {
+    GuiHarness h;
+    h.p.pushGuiChange(101, 0.75, kGuiEnd | kGuiValue | kGuiBegin);
+    h.p.pushGuiChange(102, 0.0, 0);
+    OutputEvents out;
+    h.p.drainGuiQueue(out.list());
+    EXPECT_EQ(out.types(), (std::vector<uint16_t>{CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_VALUE,
+                                                  CLAP_EVENT_PARAM_GESTURE_END}));
+    EXPECT_EQ(h.queued(), 0u);
+}
+
+TEST(GuiQueue, RefusedEventsCountAsSent) {
+    GuiHarness h;
+    h.p.guiSetParam(100, 0.1);
+    OutputEvents out;
+    out.refusePushes = true;
+    h.p.drainGuiQueue(out.list());
+    EXPECT_EQ(out.refusedCount, 1u);
+    EXPECT_EQ(h.queued(), 0u);
+}
+
+TEST(GuiQueue, ProcessDrainsAtTheEndOfTheBlockAndSeesValuesAtItsStart) {
+    GuiHarness h;
+    h.p.activate(1000, 1, 16);
+    h.p.guiBeginGesture(kParamPot0);
+    h.p.guiSetParam(kParamPot0, 0.75);
+    AudioBlock block(16);
+    InputEvents in;
+    in.controlChange(4, 51, 127);
+    OutputEvents out;
+    fxtest::runBlock(h.p, block, 16, &in, &out);
+    EXPECT_EQ(fxtest::potFromSample(block.output(1)[0]), 3072); // at the block's start
+    // MIDI echoes come as they happen, the panel's records at the end.
+    EXPECT_EQ(out.types(), (std::vector<uint16_t>{CLAP_EVENT_PARAM_VALUE, CLAP_EVENT_PARAM_GESTURE_BEGIN,
+                                                  CLAP_EVENT_PARAM_VALUE}));
+    EXPECT_EQ(out.paramChanges(), (Changes{{101, 1.0}, {100, 0.75}}));
+
+    // Without an output list the records wait.
+    h.p.guiEndGesture(kParamPot0);
+    fxtest::runBlock(h.p, block, 16);
+    EXPECT_EQ(h.queued(), 1u);
+}
+
+TEST(GuiQueue, FlushAppliesEventsAtOnceAndDrains) {
+    GuiHarness h;
+    h.p.guiEndGesture(kParamPot0 + 4);
+    InputEvents in;
+    in.paramValue(40, kParamPot0 + 1, 0.2).controlChange(90, 50, 127);
+    OutputEvents out;
+    h.p.paramsFlush(in.list(), out.list());
+    EXPECT_EQ(h.p.paramValue(kParamPot0 + 1), 0.2);
+    EXPECT_EQ(h.p.paramValue(kParamPot0), 1.0);
+    EXPECT_EQ(out.paramChanges(), (Changes{{100, 1.0}})); // only the MIDI change is echoed
+    EXPECT_EQ(out.types().back(), CLAP_EVENT_PARAM_GESTURE_END);
+    EXPECT_EQ(h.p.outEvents, nullptr);
+
+    // A flush without an input list does no harm and still drains.
+    h.p.guiBeginGesture(kParamPot0);
+    OutputEvents second;
+    h.p.paramsFlush(nullptr, second.list());
+    EXPECT_EQ(second.types(), (std::vector<uint16_t>{CLAP_EVENT_PARAM_GESTURE_BEGIN}));
+    // Without an output list the records wait.
+    h.p.guiBeginGesture(kParamPot0);
+    h.p.paramsFlush(in.list(), nullptr);
+    EXPECT_EQ(h.queued(), 1u);
+}
+
+TEST(GuiQueue, WithoutHostOrParamsExtensionRecordsStillQueue) {
+    fxtest::ProbePlugin probe; // null host
+    probe.plugin->guiSetParam(kParamPot0, 0.1);
+    EXPECT_EQ(probe.plugin->guiWrite.load(), 1u);
+
+    fxhost::HostContext host;
+    host.offerParams = false;
+    fxtest::ProbePlugin other(48000, &host);
+    other.plugin->guiSetParam(kParamPot0, 0.1);
+    EXPECT_EQ(other.plugin->guiWrite.load(), 1u);
+    EXPECT_EQ(host.flushRequests, 0);
+    OutputEvents out;
+    AudioBlock block(4);
+    fxtest::runBlock(*other.plugin, block, 4, nullptr, &out);
+    EXPECT_EQ(out.paramChanges(), (Changes{{100, 0.1}}));
+}
+
+} // namespace
