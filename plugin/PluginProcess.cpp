@@ -27,6 +27,12 @@ constexpr int kTapPinBit = 6;
 // The pin bit of switch index k: bits 0..4 for "SW0".."SW4", bit 6 for "TAP".
 constexpr uint32_t pinBit(int k) { return 1u << (k < 5 ? k : kTapPinBit); }
 
+bool anyRunning(const int32_t (&countdowns)[kSwitchCount]) {
+    int32_t running = 0;
+    for (int32_t c : countdowns) running |= c > 0 ? 1 : 0;
+    return running != 0;
+}
+
 // A trim in dB as a gain. A trim that is not a number counts as 0 dB, and
 // a gain that is not finite as 1, so nothing but finite samples can leave.
 float trimGain(double dB) {
@@ -101,6 +107,10 @@ clap_process_status FXCorePlugin::process(const clap_process* p) {
     EngineInputs inputs;
     refreshEngine(inputs);
 
+    // Whether a MIDI pulse or a panel press may be running: the per-frame
+    // scans are skipped while none is.
+    bool pulsesRunning = anyRunning(midiPulseCountdown) || anyRunning(panelPulseCountdown);
+
     // The next event is fetched once and kept until its frame comes.
     const clap_event_header* pending = nextEvent < eventCount ? in->get(in, nextEvent) : nullptr;
     for (uint32_t i = 0; i < frames; ++i) {
@@ -113,21 +123,27 @@ clap_process_status FXCorePlugin::process(const clap_process* p) {
             }
             applyProgramIfChanged();
             refreshEngine(inputs);
+            pulsesRunning = pulsesRunning || anyRunning(midiPulseCountdown);
         }
 
-        for (int k = 0; k < kSwitchCount; ++k) {
-            if (midiPulseCountdown[k] > 0 && --midiPulseCountdown[k] == 0) {
-                emitParamChange(switchParamId(k), 0.0);
-                refreshEngine(inputs);
+        uint32_t pins;
+        if (pulsesRunning) {
+            for (int k = 0; k < kSwitchCount; ++k) {
+                if (midiPulseCountdown[k] > 0 && --midiPulseCountdown[k] == 0) {
+                    emitParamChange(switchParamId(k), 0.0);
+                    refreshEngine(inputs);
+                }
             }
-        }
-
-        uint32_t pins = inputs.pinBase;
-        for (int k = 0; k < kSwitchCount; ++k) {
-            if (panelPulseCountdown[k] > 0) {
-                pins &= ~pinBit(k);
-                --panelPulseCountdown[k];
+            pins = inputs.pinBase;
+            for (int k = 0; k < kSwitchCount; ++k) {
+                if (panelPulseCountdown[k] > 0) {
+                    pins &= ~pinBit(k);
+                    --panelPulseCountdown[k];
+                }
             }
+            pulsesRunning = anyRunning(midiPulseCountdown) || anyRunning(panelPulseCountdown);
+        } else {
+            pins = inputs.pinBase;
         }
         core.pins = pins & kPinsReleased;
 
