@@ -11,6 +11,7 @@ namespace {
 
 using fxcoreplug::FXCorePlugin;
 using fxcoreplug::kParamMode;
+using fxcoreplug::kParamSw0;
 using fxcoreplug::kParamProgram;
 using fxtest::ProgramTable;
 using Modes = std::vector<int32_t>;
@@ -322,13 +323,19 @@ TEST(Banks, ResetRestartsTheEngineAndCancelsPanelPressesButNotMidiPulses) {
     p.reset();
     EXPECT_EQ(p.panelPulseCountdown[1], 0);
     EXPECT_EQ(p.midiPulseCountdown[0], pulseLeft);
-    EXPECT_EQ(p.paramValue(fxcoreplug::kParamSw0), 1.0);
+    EXPECT_EQ(p.paramValue(kParamSw0), 1.0);
     EXPECT_TRUE(p.core.programLoaded);
     EXPECT_EQ(p.core.sampleCounter, 0);
     fxtest::runBlock(p, block, 64);
     const int pins = fxtest::pinsFromSample(block.output(0)[0]);
     EXPECT_EQ(pins & 0x01, 0); // SW0 still held by the pulse
     EXPECT_EQ(pins & 0x02, 2); // SW1's press was cancelled
+
+    // The pulse runs to its end: 5760 frames from its arming.
+    fxhost::OutputEvents out;
+    for (int b = 3; b < 5760 / 64 + 1; ++b) fxtest::runBlock(p, block, 64, nullptr, &out);
+    EXPECT_EQ(out.paramChanges(), (std::vector<fxhost::OutputEvents::ParamChange>{{kParamSw0, 0.0}}));
+    EXPECT_EQ(p.midiPulseCountdown[0], 0);
 }
 
 } // namespace

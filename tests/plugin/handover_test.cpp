@@ -7,10 +7,21 @@
 
 #include <atomic>
 #include <thread>
+#include <type_traits>
 
 namespace {
 
 using namespace fxcoreplug;
+
+// Each parameter value is one lock-free atomic double, so a reader on either
+// thread sees a value some writer stored, never a torn one.
+TEST(Handover, ParameterValuesAreWholeAtomicDoubles) {
+    FXCorePlugin p(nullptr);
+    static_assert(std::is_same_v<decltype(p.paramValues)::value_type, std::atomic<double>>);
+    static_assert(std::atomic<double>::is_always_lock_free);
+    EXPECT_EQ(p.paramValues.size(), 18u);
+    EXPECT_EQ(p.slotFor(kParamPot0), &p.paramValues[0]);
+}
 
 TEST(Handover, ARetiredProgramWaitsWhileTheAudioThreadHoldsIt) {
     fxtest::ProbePlugin probe;
