@@ -8,11 +8,7 @@
 namespace fxcore {
 
 FXCoreCore::FXCoreCore() : delayMem(new int16_t[kDelayWords]()) {
-    presets.tapLongPress = 36000;
-    presets.tapDebounce = 480;
-    presets.switchDebounce = 480;
-    presets.extraTiming0 = 2400;
-    presets.extraTiming1 = 960;
+    setDefaultTimings(presets);
     resetBody();
 }
 

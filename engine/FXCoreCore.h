@@ -50,6 +50,17 @@ public:
         int32_t extraTiming1; // kept from the image, read by nothing
     };
 
+    // The five timing values a chip starts from: long press 36000 samples
+    // (0.75 s at 48 kHz), tap and switch debounce 480 (10 ms), and the two
+    // values the engine keeps but never reads.
+    static void setDefaultTimings(Presets& p) {
+        p.tapLongPress = 36000;
+        p.tapDebounce = 480;
+        p.switchDebounce = 480;
+        p.extraTiming0 = 2400;
+        p.extraTiming1 = 960;
+    }
+
     FXCoreCore();
     FXCoreCore(const FXCoreCore&) = delete;
     FXCoreCore& operator=(const FXCoreCore&) = delete;

@@ -1,4 +1,5 @@
 #include "FXCoreProgram.h"
+#include "FXCoreSfrMap.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,12 +13,12 @@ namespace {
 using Presets = FXCoreCore::Presets;
 
 // SFR indices the image's SFR block fills.
-constexpr int kSmoothingShiftSfr = 10; // POT0..POT5: 10..15
-constexpr int kLfoRateSfr = 28;        // LFO0..LFO3: 28..31
-constexpr int kRamp0RateSfr = 32;
-constexpr int kRamp1RateSfr = 33;
-constexpr int kTapMaxIntervalSfr = 44;
-constexpr int kTapPeriodSfr = 45;
+constexpr int kSmoothingShiftSfr = SFR_POT0_SHIFT; // POT0..POT5
+constexpr int kLfoRateSfr = SFR_LFO0_RATE;         // LFO0..LFO3
+constexpr int kRamp0RateSfr = SFR_RAMP0_RATE;
+constexpr int kRamp1RateSfr = SFR_RAMP1_RATE;
+constexpr int kTapMaxIntervalSfr = SFR_TAP_MAX;
+constexpr int kTapPeriodSfr = SFR_TAP_PERIOD;
 
 // Offsets inside the 48-byte SFR block.
 constexpr uint32_t kShiftsOffset = 0;
@@ -256,11 +257,7 @@ FXCoreCore::Presets FXCoreProgram::defaultPresets() {
     Presets p{};
     for (int k = 0; k < FXCoreCore::kPots; ++k) p.sfr[kSmoothingShiftSfr + k] = 10;
     p.sfr[kTapMaxIntervalSfr] = 32767;
-    p.tapLongPress = 36000;
-    p.tapDebounce = 480;
-    p.switchDebounce = 480;
-    p.extraTiming0 = 2400;
-    p.extraTiming1 = 960;
+    FXCoreCore::setDefaultTimings(p);
     return p;
 }
 
