@@ -1,0 +1,281 @@
+// The three embedded program images as the plug-in loads them: clean loads,
+// presets and the MREG, CREG and SFR sections byte for byte, the record
+// layout, and the instruction words (defined operations only, from the
+// firmware's set of 36, forward jumps inside the program, the special-function
+// registers each program reads and writes).
+
+#include "EmbeddedPrograms.h"
+#include "FXCoreOperations.h"
+#include "FXCoreProgram.h"
+#include "FXCoreSfrMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fxcore {
+namespace {
+
+using fxcoreplug::kEmbeddedPrograms;
+
+// The operations the firmware may use, and no other.
+constexpr Op kFirmwareOperations[] = {
+    ABS,  ADDK, ADDS, ADDSH, SUBS, SHLSK, SARK, MUL,  MULH, NEG,  LOG2, EXP2, MOV,  LDM,   LDSF, STM,  STSF,  LDD,
+    STD,  LDDX, LDHK, OR,    ORK,  ANDK,  XOR,  XORK, JNN,  JN,   JNZ,  JZ,   JMP,  APRD,  APWD, XFTAP, SETU, FRTAP,
+};
+static_assert(sizeof(kFirmwareOperations) == 36);
+
+// The presets of each image that differ from the program defaults.
+struct ImagePresets {
+    uint32_t r0, r1;
+    uint32_t mreg25;
+    int32_t lfo0Rate;
+    int32_t ramp1Rate;
+    unsigned mregChecksum, cregChecksum, sfrChecksum;
+};
+constexpr ImagePresets kImagePresets[3] = {
+    {0xC0000001, 0xB3400001, 0, 754975, -2097152, 1933, 437, 2648},
+    {0xBB000001, 0xB9800001, 0, 754975, 0, 1933, 502, 2169},
+    {0xC0000001, 0xB3400001, 0x00100000, 838861, 0, 1949, 437, 2415},
+};
+constexpr int32_t kLfo1Rate = 889192;
+
+// The special-function registers each program reads and writes.
+const std::set<int> kSfrsRead[3] = {
+    {SFR_IN0, SFR_IN1, SFR_SWITCHES, SFR_POT0_SMOOTH, SFR_POT0_SMOOTH + 1, SFR_POT0_SMOOTH + 2, SFR_POT0_SMOOTH + 3,
+     SFR_LFO0_SIN + 2, SFR_LFO0_SIN + 3, SFR_SAMPLE_COUNT},
+    {SFR_IN0, SFR_IN1, SFR_SWITCHES, SFR_POT0_SMOOTH, SFR_POT0_SMOOTH + 1, SFR_POT0_SMOOTH + 2, SFR_POT0_SMOOTH + 3,
+     SFR_LFO0_SIN + 2, SFR_LFO0_SIN + 3, SFR_SAMPLE_COUNT},
+    {SFR_IN0, SFR_IN1, SFR_SWITCHES, SFR_POT0_SMOOTH, SFR_POT0_SMOOTH + 1, SFR_POT0_SMOOTH + 2, SFR_POT0_SMOOTH + 3,
+     SFR_LFO0_SIN, SFR_LFO0_SIN + 2, SFR_LFO0_SIN + 3, SFR_SAMPLE_COUNT},
+};
+const std::set<int> kSfrsWritten[3] = {
+    {SFR_OUT0, SFR_OUT1, SFR_RAMP1_RATE},
+    {SFR_OUT0, SFR_OUT1},
+    {SFR_OUT0, SFR_OUT1, SFR_LFO0_RATE},
+};
+
+std::string text(int mode) { return kEmbeddedPrograms[mode].hexText; }
+
+// ---- The image bytes that the text's records write ---------------------------
+
+struct Record {
+    unsigned address;
+    unsigned count;
+    unsigned type;
+};
+
+struct ParsedHex {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(FXCoreProgram::kImageBytes, 0);
+    std::vector<bool> written = std::vector<bool>(FXCoreProgram::kImageBytes, false);
+    std::vector<Record> records;
+};
+
+ParsedHex parseHex(const std::string& hex) {
+    ParsedHex out;
+    const auto byteAt = [&](size_t pos) { return unsigned(std::stoul(hex.substr(pos, 2), nullptr, 16)); };
+    for (size_t at = 0; at < hex.size();) {
+        const size_t end = hex.find('\n', at);
+        if (end == std::string::npos) break;
+        const Record r{byteAt(at + 3) << 8 | byteAt(at + 5), byteAt(at + 1), byteAt(at + 7)};
+        out.records.push_back(r);
+        if (r.type == 0)
+            for (unsigned i = 0; i < r.count; ++i) {
+                out.bytes.at(r.address + i) = uint8_t(byteAt(at + 9 + 2 * i));
+                out.written.at(r.address + i) = true;
+            }
+        at = end + 1;
+    }
+    return out;
+}
+
+// A section's expected bytes: the data, then the 16-bit sum of its bytes.
+std::vector<uint8_t> withChecksum(std::vector<uint8_t> data) {
+    unsigned sum = 0;
+    for (uint8_t b : data) sum += b;
+    data.push_back(uint8_t(sum));
+    data.push_back(uint8_t(sum >> 8));
+    return data;
+}
+void putLE(std::vector<uint8_t>& v, size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) v.at(at + size_t(i)) = uint8_t(value >> (8 * i));
+}
+unsigned checksumOf(const std::vector<uint8_t>& section) {
+    return section[section.size() - 2] | unsigned(section.back()) << 8;
+}
+
+std::vector<uint8_t> expectedMreg(int mode) {
+    std::vector<uint8_t> v(128 * 4, 0);
+    putLE(v, 25 * 4, kImagePresets[mode].mreg25, 4);
+    putLE(v, 98 * 4, 255, 4);
+    putLE(v, 99 * 4, 0x7DD3458B, 4);
+    putLE(v, 109 * 4, 0x0000F000, 4);
+    putLE(v, 124 * 4, 0x7FFFFFFF, 4);
+    putLE(v, 126 * 4, 1, 4);
+    putLE(v, 127 * 4, 1, 4);
+    return withChecksum(v);
+}
+
+std::vector<uint8_t> expectedCreg(int mode) {
+    std::vector<uint8_t> v(16 * 4, 0);
+    putLE(v, 0, kImagePresets[mode].r0, 4);
+    putLE(v, 4, kImagePresets[mode].r1, 4);
+    return withChecksum(v);
+}
+
+std::vector<uint8_t> expectedSfr(int mode) {
+    std::vector<uint8_t> v(48, 0);
+    uint32_t shifts = 0;
+    for (int pot = 0; pot < 6; ++pot) shifts |= 10u << (5 * pot); // smoothing shift 10
+    putLE(v, 0, shifts, 4);
+    putLE(v, 4, uint32_t(kImagePresets[mode].lfo0Rate), 4);
+    putLE(v, 8, uint32_t(kLfo1Rate), 4);
+    putLE(v, 24, uint32_t(kImagePresets[mode].ramp1Rate), 4);
+    putLE(v, 28, 32767, 4); // tap maximum interval; the tap period stays 0
+    putLE(v, 36, 36000, 2);
+    putLE(v, 38, 480, 2);
+    putLE(v, 40, 480, 2);
+    putLE(v, 42, 2400, 2);
+    putLE(v, 44, 960, 2);
+    return withChecksum(v); // user-output levels 0 and 0, byte 47 = 0
+}
+
+// The bytes written in [base, base + span): they must be exactly `expected`
+// from the base on and nothing above.
+void expectSection(const ParsedHex& image, uint32_t base, const std::vector<uint8_t>& expected, const char* what) {
+    for (uint32_t a = base; a < base + 2048 && a < image.bytes.size(); ++a) {
+        const uint32_t i = a - base;
+        if (i < expected.size()) {
+            ASSERT_TRUE(image.written[a]) << what << " byte " << i << " not written";
+            ASSERT_EQ(image.bytes[a], expected[i]) << what << " byte " << i;
+        } else {
+            ASSERT_FALSE(image.written[a]) << what << " extends to byte " << i;
+        }
+    }
+}
+
+class FirmwareImage : public ::testing::TestWithParam<int> {};
+
+TEST_P(FirmwareImage, LoadsCleanlyWithThePresetsOfItsMode) {
+    const int mode = GetParam();
+    FXCoreProgram program;
+    const FXCoreProgram::Result r = program.loadFromText(text(mode));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+
+    FXCoreCore::Presets expected = FXCoreProgram::defaultPresets();
+    expected.creg[0] = int32_t(kImagePresets[mode].r0);
+    expected.creg[1] = int32_t(kImagePresets[mode].r1);
+    expected.mreg[25] = int32_t(kImagePresets[mode].mreg25);
+    expected.mreg[98] = 255;
+    expected.mreg[99] = 0x7DD3458B;
+    expected.mreg[109] = 0x0000F000;
+    expected.mreg[124] = 0x7FFFFFFF;
+    expected.mreg[126] = 1;
+    expected.mreg[127] = 1;
+    expected.sfr[SFR_LFO0_RATE] = kImagePresets[mode].lfo0Rate;
+    expected.sfr[SFR_LFO0_RATE + 1] = kLfo1Rate;
+    expected.sfr[SFR_RAMP1_RATE] = kImagePresets[mode].ramp1Rate;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(program.presets.creg[i], expected.creg[i]) << "R" << i;
+    for (int i = 0; i < 128; ++i) EXPECT_EQ(program.presets.mreg[i], expected.mreg[i]) << "MREG" << i;
+    for (int i = 0; i < FXCoreCore::kSfrCount; ++i) EXPECT_EQ(program.presets.sfr[i], expected.sfr[i]) << "SFR " << i;
+    EXPECT_EQ(program.presets.userInit[0], 0);
+    EXPECT_EQ(program.presets.userInit[1], 0);
+    EXPECT_EQ(program.presets.tapLongPress, 36000);
+    EXPECT_EQ(program.presets.tapDebounce, 480);
+    EXPECT_EQ(program.presets.switchDebounce, 480);
+    EXPECT_EQ(program.presets.extraTiming0, 2400);
+    EXPECT_EQ(program.presets.extraTiming1, 960);
+}
+
+TEST_P(FirmwareImage, PresetSectionsAreTheExpectedBytesWithTheirChecksums) {
+    const int mode = GetParam();
+    const ParsedHex image = parseHex(text(mode));
+    const std::vector<uint8_t> mreg = expectedMreg(mode), creg = expectedCreg(mode), sfr = expectedSfr(mode);
+    EXPECT_EQ(checksumOf(mreg), kImagePresets[mode].mregChecksum);
+    EXPECT_EQ(checksumOf(creg), kImagePresets[mode].cregChecksum);
+    EXPECT_EQ(checksumOf(sfr), kImagePresets[mode].sfrChecksum);
+    expectSection(image, FXCoreProgram::kMregBase, mreg, "MREG");
+    expectSection(image, FXCoreProgram::kCregBase, creg, "CREG");
+    expectSection(image, FXCoreProgram::kSfrBase, sfr, "SFR");
+}
+
+// Each section in ascending addresses as records of 64 data bytes and one
+// shorter record for the rest, then the end-of-file record.
+TEST_P(FirmwareImage, RecordsCutEachSectionIntoRowsOf64Bytes) {
+    const int mode = GetParam();
+    FXCoreProgram program;
+    ASSERT_TRUE(program.loadFromText(text(mode)).ok);
+    const uint32_t prgBytes = uint32_t(program.words.size()) * 4 + 2;
+    const struct {
+        uint32_t base, bytes;
+    } sections[4] = {{0, 514}, {2048, 66}, {4096, 50}, {6144, prgBytes}};
+    std::vector<Record> expected;
+    for (const auto& s : sections)
+        for (uint32_t at = 0; at < s.bytes; at += 64) expected.push_back({s.base + at, std::min(64u, s.bytes - at), 0});
+    expected.push_back({0, 0, 1});
+
+    const std::vector<Record> records = parseHex(text(mode)).records;
+    ASSERT_EQ(records.size(), expected.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].address, expected[i].address) << "record " << i;
+        EXPECT_EQ(records[i].count, expected[i].count) << "record " << i;
+        EXPECT_EQ(records[i].type, expected[i].type) << "record " << i;
+    }
+}
+
+TEST_P(FirmwareImage, WordsAreFirmwareOperationsWithForwardJumpsInsideTheProgram) {
+    const int mode = GetParam();
+    FXCoreProgram program;
+    ASSERT_TRUE(program.loadFromText(text(mode)).ok);
+    const std::vector<uint32_t>& words = program.words;
+    ASSERT_GT(words.size(), 100u);
+    ASSERT_LE(words.size(), 1024u);
+    const std::set<unsigned> allowed(std::begin(kFirmwareOperations), std::end(kFirmwareOperations));
+
+    std::set<int> sfrsRead, sfrsWritten;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const uint32_t w = words[i];
+        const unsigned number = w >> 25;
+        const Operation* op = operationByNumber(number);
+        ASSERT_NE(op, nullptr) << "word " << i << " is undefined";
+        ASSERT_EQ(w & (1u << 24), 0u) << "word " << i << " has bit 24 set";
+        EXPECT_TRUE(allowed.count(number)) << "word " << i << " uses " << op->name;
+
+        if (op->form == OperandForm::RaSkip || op->form == OperandForm::Skip) {
+            const size_t target = i + 1 + (w & 0xFFF);
+            EXPECT_LE(target, words.size()) << "word " << i << " jumps past the end";
+        }
+        // FLAGS (register 17) is never an operand.
+        const bool usesRa = op->form != OperandForm::None && op->form != OperandForm::Skip &&
+                            op->form != OperandForm::K8Off15 && op->form != OperandForm::LfoOff15 &&
+                            op->form != OperandForm::RampOff15;
+        const bool usesRb = op->form == OperandForm::RaRb;
+        if (usesRa) {
+            EXPECT_NE((w >> 16) & 31, unsigned(kRegFlags)) << "word " << i;
+        }
+        if (usesRb) {
+            EXPECT_NE(w & 31, unsigned(kRegFlags)) << "word " << i;
+        }
+        if (number == LDSF) sfrsRead.insert(int(w & 63));
+        if (number == STSF) sfrsWritten.insert(int(w & 63));
+        if (number == SETU) {
+            EXPECT_EQ(w & 0x20, 0u) << "word " << i << " writes USER1";
+        }
+    }
+    EXPECT_EQ(sfrsRead, kSfrsRead[mode]);
+    EXPECT_EQ(sfrsWritten, kSfrsWritten[mode]);
+}
+
+std::string modeName(const ::testing::TestParamInfo<int>& info) {
+    static const char* const kNames[3] = {"Shimmer", "Echo", "Mod"};
+    return kNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FirmwareImage, ::testing::Values(0, 1, 2), modeName);
+
+} // namespace
+} // namespace fxcore
