@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ struct RepeatCase {
     double loopGain; // at DC
     bool dark;
 };
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
 
 class EchoRepeats : public ::testing::TestWithParam<RepeatCase> {};
 

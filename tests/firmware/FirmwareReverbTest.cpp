@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace fxcore::firmware_test {
@@ -25,41 +26,79 @@ size_t onset(const std::vector<float>& response) {
     return firstAbove(response, 0.1 * peak(response, 1), 1);
 }
 
-std::vector<float> impulseResponse(Pedal& p, int samples) {
-    std::vector<float> in(static_cast<size_t>(samples), 0.0f);
-    in[0] = 0.5f;
-    return p.runSignal(in);
+// The response to an impulse once the pots and glides have settled: the
+// output of a pedal that got the impulse minus that of a twin that got none
+// (which leaves out ECHO's small constant offset).
+std::vector<float> impulseResponse(int mode, const Knobs& knobs, int samples) {
+    Pedal hit(mode, knobs), quiet(mode, knobs);
+    hit.runSilence(60000);
+    quiet.runSilence(60000);
+    std::vector<float> response(static_cast<size_t>(samples));
+    for (int i = 0; i < samples; ++i) response[size_t(i)] = hit.run(i == 0 ? 0.5f : 0.0f) - quiet.run(0.0f);
+    return response;
 }
 
 struct PreDelayCase {
+    const char* name;
     int mode;
-    float delay;
+    Knobs knobs;
     int preDelay;    // samples
     int afterReverb; // samples between the reverb's tap and the output
 };
+void PrintTo(const PreDelayCase& c, std::ostream* os) { *os << c.name; }
 
 class PreDelay : public ::testing::TestWithParam<PreDelayCase> {};
 
 // DELAY at its ends: SHIMMER's pre-delay runs from 3 to 2419 samples (the
-// glide stops 0.16 sample short of 2420), MOD's from 0 to 4095. The input is
-// an impulse once the pre-delay has glided to its setting.
+// glide stops 0.16 sample short of 2420), MOD's from 0 to 4095; ECHO feeds
+// its reverb without one. Where the pre-delay is 0 the input is stored before
+// it is read in the same sample.
 TEST_P(PreDelay, ImpulseReachesTheOutputAfterThePreDelayAndTheFirstTap) {
     const PreDelayCase c = GetParam();
-    Pedal p(c.mode, {0.0f, c.delay, kTop, 0.5f});
-    p.runSilence(60000);
-    const std::vector<float> response = impulseResponse(p, 7000);
-    EXPECT_EQ(onset(response), size_t(c.preDelay + kFirstTap + c.afterReverb));
+    const std::vector<float> response = impulseResponse(c.mode, c.knobs, 7000);
+    const size_t expected = size_t(c.preDelay + kFirstTap + c.afterReverb);
+    EXPECT_EQ(onset(response), expected);
     // Before it only the dry impulse (MIX at its top leaves 0.4 % of it).
-    EXPECT_LT(peak(response, 1, size_t(c.preDelay + kFirstTap + c.afterReverb)), 1e-4);
+    EXPECT_LT(peak(response, 1, expected), 1e-4);
 }
 
+constexpr float kJustAboveMiddle = 2049.0f / 4096.0f;
 INSTANTIATE_TEST_SUITE_P(
     Programs, PreDelay,
-    ::testing::Values(PreDelayCase{Shimmer, 0.0f, 3, 0}, PreDelayCase{Shimmer, kTop, 2419, 0},
-                      PreDelayCase{Mod, 0.0f, 0, kModCentre}, PreDelayCase{Mod, kTop, 4095, kModCentre}),
-    [](const ::testing::TestParamInfo<PreDelayCase>& info) {
-        return std::string(modeName(info.param.mode)) + (info.param.delay == 0.0f ? "DelayAtZero" : "DelayAtTop");
-    });
+    ::testing::Values(PreDelayCase{"ShimmerDelayAtZero", Shimmer, {0.0f, 0.0f, kTop, 0.5f}, 3, 0},
+                      PreDelayCase{"ShimmerDelayAtTop", Shimmer, {0.0f, kTop, kTop, 0.5f}, 2419, 0},
+                      PreDelayCase{"ModDelayAtZero", Mod, {0.0f, 0.0f, kTop, 0.5f}, 0, kModCentre},
+                      PreDelayCase{"ModDelayAtTop", Mod, {0.0f, kTop, kTop, 0.5f}, 4095, kModCentre},
+                      PreDelayCase{"EchoReverbFeed", Echo, {kTop, kTop, kTop, kJustAboveMiddle}, 0, 0}),
+    [](const ::testing::TestParamInfo<PreDelayCase>& info) { return std::string(info.param.name); });
+
+// LFO1 sweeps the length of each half's first all-pass by +-12.5 samples at
+// 3.1632 Hz, so a steady tone leaves the reverb with sidebands 3.1632 Hz
+// either side of it. A twin with LFO1 stopped has none.
+class TankModulation : public ::testing::TestWithParam<int> {};
+
+TEST_P(TankModulation, SteadyToneGainsSidebandsAtTheLfoRate) {
+    const int mode = GetParam();
+    const Knobs knobs = mode == Echo ? Knobs{kTop, kTop, kTop, kJustAboveMiddle} : Knobs{kTop, 0.0f, kTop, 0.5f};
+    constexpr double kTone = 3000.0, kLfo1 = 889192 * kSampleRate / (2 * kPi * 2147483647.0);
+    double sideband[2], offLine = 0;
+    for (const bool stopped : {false, true}) {
+        Pedal p(mode, knobs);
+        if (stopped) p.core->sfr[29] = 0; // LFO1's rate
+        p.runSilence(20000);
+        const std::vector<float> out = p.runSignal(sine(kTone, 0.3, 120000));
+        const size_t from = 24000;
+        const double carrier = goertzel(out, kTone, from);
+        sideband[stopped] = std::max(goertzel(out, kTone + kLfo1, from), goertzel(out, kTone - kLfo1, from)) / carrier;
+        if (!stopped) offLine = goertzel(out, kTone + 5.5, from) / carrier;
+    }
+    EXPECT_GT(dbfs(sideband[0]), -22.0);
+    EXPECT_GT(dbfs(sideband[0] / offLine), 10.0);
+    EXPECT_GT(dbfs(sideband[0] / sideband[1]), 15.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TankModulation, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(modeName(info.param)); });
 
 // The decay time of the reverb for each setting of REVERB. Each half of the
 // figure-eight tank passes the other half's output on with gain `decay`, and
@@ -74,6 +113,7 @@ struct DecayCase {
     float reverb;
     double decay; // the cross-feed gain this setting gives
 };
+void PrintTo(const DecayCase& c, std::ostream* os) { *os << modeName(c.mode) << " REVERB " << c.reverb; }
 
 class ReverbDecay : public ::testing::TestWithParam<DecayCase> {};
 

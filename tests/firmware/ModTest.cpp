@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,7 @@ struct ModulationCase {
     size_t window;
     size_t hop;
 };
+void PrintTo(const ModulationCase& c, std::ostream* os) { *os << c.name; }
 
 class ModDelay : public ::testing::TestWithParam<ModulationCase> {};
 

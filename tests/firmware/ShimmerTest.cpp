@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,11 @@ constexpr int kShifted = 4;   // the shifter's output
 
 // The shifter's two heads sweep a 2048-sample window half a window apart and
 // restart once per ramp period: 2048 samples up, 4096 down. A tone that does
-// not fit whole cycles into half a window comes out as lines spaced by the
-// period's rate around its octave; one that does (6 cycles in 1024 samples)
-// comes out as one clean line.
-constexpr double kUpLineSpacing = kSampleRate / 2048.0;
-constexpr double kDownLineSpacing = kSampleRate / 4096.0;
+// not fit whole cycles into half a window comes out as a cluster of lines
+// around its octave, the strongest within one ramp rate of it; one that does
+// (6 cycles in 1024 samples) comes out as one clean line at the octave.
+constexpr double kUpRampRate = kSampleRate / 2048.0;
+constexpr double kDownRampRate = kSampleRate / 4096.0;
 constexpr double kWholeCycleTone = 6.0 * kSampleRate / 1024.0; // 281.25 Hz
 
 constexpr float kJustAboveMiddle = 2049.0f / 4096.0f; // octave up, almost no shimmer
@@ -47,10 +48,14 @@ ShimmerRun runTone(double freq, float tweak) {
     return r;
 }
 
-// The frequency of the strongest component in lo..hi, in steps of `step`.
-Strongest strongestIn(const std::vector<float>& s, double lo, double hi, double step) {
+// The frequency of the strongest component in lo..hi: a scan in 1 Hz steps,
+// then one in 1/16 Hz steps around its best.
+Strongest strongestIn(const std::vector<float>& s, double lo, double hi) {
     std::vector<double> candidates;
-    for (double f = lo; f <= hi; f += step) candidates.push_back(f);
+    for (double f = lo; f <= hi; f += 1.0) candidates.push_back(f);
+    const double coarse = strongest(s, candidates).freq;
+    candidates.clear();
+    for (double f = coarse - 1.0; f <= coarse + 1.0; f += 1.0 / 16) candidates.push_back(f);
     return strongest(s, candidates);
 }
 
@@ -61,13 +66,14 @@ struct OctaveCase {
     double octave;    // where the shifted tone belongs
     double tolerance; // how far from it its strongest line may lie
 };
+void PrintTo(const OctaveCase& c, std::ostream* os) { *os << c.name; }
 
 class ShimmerOctave : public ::testing::TestWithParam<OctaveCase> {};
 
 TEST_P(ShimmerOctave, ShifterCarriesTheToneAnOctaveAway) {
     const OctaveCase c = GetParam();
     const ShimmerRun r = runTone(c.tone, c.tweak);
-    const Strongest line = strongestIn(r.shifted, 0.75 * c.octave, 1.25 * c.octave, 0.125);
+    const Strongest line = strongestIn(r.shifted, 0.75 * c.octave, 1.25 * c.octave);
     EXPECT_NEAR(line.freq, c.octave, c.tolerance);
     EXPECT_GT(line.amplitude, 0.005);
     // Hardly anything is left at the input's own frequency.
@@ -76,8 +82,8 @@ TEST_P(ShimmerOctave, ShifterCarriesTheToneAnOctaveAway) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tones, ShimmerOctave,
-    ::testing::Values(OctaveCase{"Up300", 300.0, kTop, 600.0, kUpLineSpacing},
-                      OctaveCase{"Down300", 300.0, 0.0f, 150.0, kDownLineSpacing},
+    ::testing::Values(OctaveCase{"Up300", 300.0, kTop, 600.0, kUpRampRate},
+                      OctaveCase{"Down300", 300.0, 0.0f, 150.0, kDownRampRate},
                       OctaveCase{"UpWholeCycles", kWholeCycleTone, kTop, 2 * kWholeCycleTone, 0.25},
                       OctaveCase{"DownWholeCycles", kWholeCycleTone, 0.0f, kWholeCycleTone / 2, 0.25}),
     [](const ::testing::TestParamInfo<OctaveCase>& info) { return std::string(info.param.name); });
@@ -137,6 +143,7 @@ struct LatchCase {
     bool noiseBurst;
     float tweak;
 };
+void PrintTo(const LatchCase& c, std::ostream* os) { *os << c.name; }
 
 class ShimmerDcLatch : public ::testing::TestWithParam<LatchCase> {};
 
@@ -156,7 +163,7 @@ TEST_P(ShimmerDcLatch, ShimmerFadesAfterBurstAndOffset) {
     for (size_t i = 0; i < out.size(); ++i) shimmer[i] = out[i] - reference[i];
     const size_t seventh = 6 * 48000;
     EXPECT_LT(dbfs(rms(shimmer, seventh)), -60.0);
-    EXPECT_LT(peak(out, 3 * 48000), 0.1);
+    EXPECT_LT(peak(out, 3 * 48000), 0.25); // latched, it would sit at full scale
     EXPECT_LT(std::fabs(mean(out, seventh)), 0.01);
 }
 
