@@ -7,7 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "EmbeddedPrograms.h"
 #include "FXCoreCore.h"
+#include "FXCoreProgram.h"
 #include "FXCoreOperations.h"
 #include "FXCoreSfrMap.h"
 
@@ -118,7 +120,38 @@ void BM_Run_Log2Exp2_1024(benchmark::State& state) {
     runProgram(state, program);
 }
 
+// The pedal's own firmware, one program per mode, with the pots in the
+// middle and a signal at the input.
+void BM_Run_EmbeddedProgram(benchmark::State& state) {
+    const auto& entry = fxcoreplug::kEmbeddedPrograms[state.range(0)];
+    FXCoreProgram program;
+    if (!program.loadFromText(entry.hexText).ok) {
+        state.SkipWithError("program does not load");
+        return;
+    }
+    state.SetLabel(entry.name);
+    FXCoreCore core;
+    program.applyTo(core);
+    const float pots[6] = {0.5f, 0.5f, 0.5f, 0.9f, 0.0f, 0.0f};
+    core.setPots(pots);
+    float in[4] = {0.25f, -0.25f, 0.0f, 0.0f};
+    for (int i = 0; i < 48000; ++i) { // let the pots, glides and lines settle
+        in[0] = -in[0];
+        core.run(in);
+    }
+    for (auto _ : state) {
+        in[0] = -in[0];
+        core.run(in);
+        benchmark::DoNotOptimize(core.out[0]);
+    }
+    state.counters["ns/sample"] = benchmark::Counter(double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x realtime @48k"] =
+        benchmark::Counter(double(state.iterations()) / 48000.0, benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_Run_FirmwareMix330);
+BENCHMARK(BM_Run_EmbeddedProgram)->DenseRange(0, 2);
 BENCHMARK(BM_Run_FirmwareMix1024);
 BENCHMARK(BM_Run_Xftap1024);
 BENCHMARK(BM_Run_Lfotap1024);
