@@ -4,6 +4,7 @@
 // declares, the tail extension of CLAP 1.2, and clap-wrapper's extension
 // through which a plug-in tells the VST3 side about its note ports.
 
+#include <clap/host.h>
 #include <clap/plugin.h>
 #include <clap/version.h>
 
@@ -33,5 +34,31 @@ typedef struct clap_plugin_as_vst3 {
     uint32_t(CLAP_ABI* getNumMIDIChannels)(const clap_plugin_t* plugin, uint32_t note_port);
     uint32_t(CLAP_ABI* supportedNoteExpressions)(const clap_plugin_t* plugin);
 } clap_plugin_as_vst3_t;
+
+} // extern "C"
+
+// "clap.posix-fd-support" (CLAP 1.1 ships timer-support.h but not this one):
+// the host watches file descriptors in its main loop and calls the
+// plug-in's on_fd, on the main thread, while one is ready (level-triggered).
+inline constexpr char CLAP_EXT_POSIX_FD_SUPPORT[] = "clap.posix-fd-support";
+
+extern "C" {
+
+enum {
+    CLAP_POSIX_FD_READ = 1 << 0,
+    CLAP_POSIX_FD_WRITE = 1 << 1,
+    CLAP_POSIX_FD_ERROR = 1 << 2,
+};
+typedef uint32_t clap_posix_fd_flags_t;
+
+typedef struct clap_plugin_posix_fd_support {
+    void(CLAP_ABI* on_fd)(const clap_plugin_t* plugin, int fd, clap_posix_fd_flags_t flags);
+} clap_plugin_posix_fd_support_t;
+
+typedef struct clap_host_posix_fd_support {
+    bool(CLAP_ABI* register_fd)(const clap_host_t* host, int fd, clap_posix_fd_flags_t flags);
+    bool(CLAP_ABI* modify_fd)(const clap_host_t* host, int fd, clap_posix_fd_flags_t flags);
+    bool(CLAP_ABI* unregister_fd)(const clap_host_t* host, int fd);
+} clap_host_posix_fd_support_t;
 
 } // extern "C"

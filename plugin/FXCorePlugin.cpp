@@ -4,6 +4,7 @@
 
 #include "FXCorePlugin.h"
 
+#include "PanelEditor.h"
 #include "PluginClap.h"
 #include "ProgramNames.h"
 
@@ -88,7 +89,8 @@ FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int
     }
 }
 
-FXCorePlugin::~FXCorePlugin() = default;
+// The editor goes first: it reads the engine and the parameters to the end.
+FXCorePlugin::~FXCorePlugin() { guiDestroy(); }
 
 std::string FXCorePlugin::programName(int slot) const {
     if (slot < 0 || slot > customSlot()) return "";

@@ -23,6 +23,7 @@
 
 #include <clap/events.h>
 #include <clap/ext/audio-ports.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/note-ports.h>
 #include <clap/ext/params.h>
 #include <clap/host.h>
@@ -37,6 +38,8 @@
 #include <vector>
 
 namespace fxcoreplug {
+
+class PanelEditor;
 
 // One queued panel edit: flags 1 gesture begin, 2 value, 4 gesture end.
 struct GuiChange {
@@ -114,6 +117,25 @@ public:
     void drainGuiQueue(const clap_output_events* out);
     void paramsFlush(const clap_input_events* in, const clap_output_events* out);
 
+    // ---- GUI (PluginGui.cpp) ---------------------------------------------
+    // The one window API offered: "x11" on Linux, "cocoa" on macOS; never
+    // floating, one fixed size. On Linux the editor runs on the host's main
+    // loop, so `guiCreate` also wants the host's timer and fd support.
+    static const char* guiWindowApi();
+    bool guiIsApiSupported(const char* api, bool floating) const;
+    bool guiCreate(const char* api, bool floating);
+    void guiDestroy();
+    bool guiSetScale(double scale);
+    bool guiGetSize(uint32_t* width, uint32_t* height) const;
+    bool guiSetParent(const clap_window* window);
+    bool guiShow();
+    bool guiHide();
+    // A left click on the open editor at a panel point; reached by no host.
+    void guiClickForTesting(double x, double y);
+    // The host's main loop calling back (Linux): timers and watched fds.
+    void guiOnTimer(clap_id timerId);
+    void guiOnFd(int fd, uint32_t flags);
+
     // ---- Ports and tail -------------------------------------------------
     static bool audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info* info);
     static bool notePortsInfo(uint32_t index, bool isInput, clap_note_port_info* info);
@@ -175,6 +197,9 @@ public:
     std::atomic<int32_t> bankCount{0};
     std::atomic<uint32_t> reapplyRequests{0};
     uint32_t appliedRequests = 0;
+
+    // The panel editor while the host has a GUI; destroyed first.
+    std::unique_ptr<PanelEditor> editor;
 
 private:
     // Values copied from the parameters into the engine at a refresh point.

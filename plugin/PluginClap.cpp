@@ -10,8 +10,10 @@
 #include "PluginEntry.h"
 
 #include <clap/ext/audio-ports.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/note-ports.h>
 #include <clap/ext/params.h>
+#include <clap/ext/timer-support.h>
 
 #include <cstdio>
 #include <cstring>
@@ -119,6 +121,87 @@ uint32_t asVst3NoteExpressions(const clap_plugin*) { return 0; }
 
 const clap_plugin_as_vst3 s_asVst3 = {asVst3MidiChannels, asVst3NoteExpressions};
 
+// ---- clap.gui -----------------------------------------------------------
+
+bool guiIsApiSupported(const clap_plugin* plugin, const char* api, bool floating) {
+    return self(plugin)->guiIsApiSupported(api, floating);
+}
+
+bool guiGetPreferredApi(const clap_plugin*, const char** api, bool* floating) {
+    if (api) *api = FXCorePlugin::guiWindowApi();
+    if (floating) *floating = false;
+    return true;
+}
+
+bool guiCreate(const clap_plugin* plugin, const char* api, bool floating) {
+    return guarded(false, [&] { return self(plugin)->guiCreate(api, floating); });
+}
+
+void guiDestroy(const clap_plugin* plugin) {
+    guarded(false, [&] {
+        self(plugin)->guiDestroy();
+        return true;
+    });
+}
+
+bool guiSetScale(const clap_plugin* plugin, double scale) { return self(plugin)->guiSetScale(scale); }
+
+bool guiGetSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height) {
+    return self(plugin)->guiGetSize(width, height);
+}
+
+bool guiCanResize(const clap_plugin*) { return false; }
+
+bool guiGetResizeHints(const clap_plugin*, clap_gui_resize_hints*) { return false; }
+
+// The proposed size gives way to the fixed one.
+bool guiAdjustSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height) {
+    return self(plugin)->guiGetSize(width, height);
+}
+
+bool guiSetSize(const clap_plugin*, uint32_t, uint32_t) { return false; }
+
+bool guiSetParent(const clap_plugin* plugin, const clap_window* window) {
+    return guarded(false, [&] { return self(plugin)->guiSetParent(window); });
+}
+
+bool guiSetTransient(const clap_plugin*, const clap_window*) { return false; }
+
+void guiSuggestTitle(const clap_plugin*, const char*) {}
+
+bool guiShow(const clap_plugin* plugin) { return self(plugin)->guiShow(); }
+
+bool guiHide(const clap_plugin* plugin) { return self(plugin)->guiHide(); }
+
+const clap_plugin_gui s_gui = {guiIsApiSupported, guiGetPreferredApi, guiCreate,     guiDestroy,
+                               guiSetScale,       guiGetSize,         guiCanResize,  guiGetResizeHints,
+                               guiAdjustSize,     guiSetSize,         guiSetParent,  guiSetTransient,
+                               guiSuggestTitle,   guiShow,            guiHide};
+
+#if !defined(__APPLE__)
+// ---- clap.timer-support and clap.posix-fd-support (Linux) ----------------
+// The editor's toolkit runs on the host's main loop through these: its
+// drawing and event handling happen inside them.
+
+void timerSupportOnTimer(const clap_plugin* plugin, clap_id timerId) {
+    guarded(false, [&] {
+        self(plugin)->guiOnTimer(timerId);
+        return true;
+    });
+}
+
+const clap_plugin_timer_support s_timerSupport = {timerSupportOnTimer};
+
+void posixFdSupportOnFd(const clap_plugin* plugin, int fd, clap_posix_fd_flags_t flags) {
+    guarded(false, [&] {
+        self(plugin)->guiOnFd(fd, flags);
+        return true;
+    });
+}
+
+const clap_plugin_posix_fd_support s_posixFdSupport = {posixFdSupportOnFd};
+#endif
+
 } // namespace
 
 clap_plugin makeClapPlugin(FXCorePlugin* plugin) {
@@ -138,15 +221,20 @@ clap_plugin makeClapPlugin(FXCorePlugin* plugin) {
     return record;
 }
 
-// The ids are tried in a fixed order; "clap.state" (after "clap.params") and
-// "clap.gui" (after "clap.tail") are not offered yet and answer null.
+// The ids are tried in a fixed order; "clap.state" (after "clap.params") is
+// not offered yet and answers null.
 const void* pluginExtension(const char* id) {
     if (!id) return nullptr;
     if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0) return &s_audioPorts;
     if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &s_params;
     if (std::strcmp(id, CLAP_EXT_TAIL) == 0) return &s_tail;
+    if (std::strcmp(id, CLAP_EXT_GUI) == 0) return &s_gui;
     if (std::strcmp(id, CLAP_EXT_NOTE_PORTS) == 0) return &s_notePorts;
     if (std::strcmp(id, CLAP_PLUGIN_AS_VST3) == 0) return &s_asVst3;
+#if !defined(__APPLE__)
+    if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return &s_timerSupport;
+    if (std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0) return &s_posixFdSupport;
+#endif
     return nullptr;
 }
 

@@ -86,7 +86,6 @@ TEST_F(BundleRoad, EntryFactoryAndDescriptor) {
 TEST_F(BundleRoad, ExtensionsPortsAndTail) {
     EXPECT_EQ(plugin->extension("clap.latency"), nullptr);
     EXPECT_EQ(plugin->extension("clap.state"), nullptr);
-    EXPECT_EQ(plugin->extension("clap.gui"), nullptr);
     EXPECT_EQ(plugin->tail(), 32768u);
     EXPECT_EQ(plugin->paramCount(), 18u);
     const auto input = plugin->audioPort(0, true);

@@ -97,8 +97,8 @@ TEST(ClapEntry, CreateOnlyForTheExactId) {
 TEST(ClapEntry, Extensions) {
     const clap_plugin* plugin = create(nullptr);
     const auto ext = [&](const char* id) { return plugin->get_extension(plugin, id); };
-    for (const char* id : {"clap.latency", "clap.render", "clap.timer-support", "clap.configurable-audio-ports",
-                           "clap.params ", "CLAP.PARAMS", "clap.state", "clap.gui", ""})
+    for (const char* id : {"clap.latency", "clap.render", "clap.configurable-audio-ports", "clap.params ",
+                           "CLAP.PARAMS", "clap.state", "clap.gui ", ""})
         EXPECT_EQ(ext(id), nullptr) << id;
     EXPECT_EQ(ext(nullptr), nullptr);
 

@@ -1,0 +1,15 @@
+// macOS: the frame becomes a subview of the host's NSView, visible at once.
+
+#include "platform/FrameEmbedding.h"
+
+#include "vstgui/lib/cframe.h"
+
+namespace fxcoreplug {
+
+bool openFrameInParent(VSTGUI::CFrame& frame, void* parent) {
+    return frame.open(parent, VSTGUI::PlatformType::kNSView);
+}
+
+void afterFrameClose() {}
+
+} // namespace fxcoreplug

@@ -1,0 +1,111 @@
+// The GUI extension's side of the plug-in object: one PanelEditor, created,
+// opened into the host's window, sized, closed and deleted on the host's
+// word, all on the main thread.
+
+#include "FXCorePlugin.h"
+
+#include "PanelEditor.h"
+
+#if !defined(__APPLE__)
+#include "platform/HostRunLoop.h"
+#endif
+
+#include <cstdint>
+#include <cstring>
+
+namespace fxcoreplug {
+
+namespace {
+
+// The size of every panel, while there is no editor to ask.
+constexpr uint32_t kPanelWidth = 394;
+constexpr uint32_t kPanelHeight = 722;
+
+} // namespace
+
+const char* FXCorePlugin::guiWindowApi() {
+#if defined(__APPLE__)
+    return CLAP_WINDOW_API_COCOA;
+#else
+    return CLAP_WINDOW_API_X11;
+#endif
+}
+
+bool FXCorePlugin::guiIsApiSupported(const char* api, bool floating) const {
+    return api && !floating && std::strcmp(api, guiWindowApi()) == 0;
+}
+
+bool FXCorePlugin::guiCreate(const char* api, bool floating) {
+    if (!guiIsApiSupported(api, floating)) return false;
+    if (editor) return true;
+#if !defined(__APPLE__)
+    // Without the host's main loop the editor could neither draw nor tick.
+    const auto carrier = HostRunLoop::carrierFor(&clapPlugin, host);
+    if (!carrier) return false;
+    HostRunLoop::shared()->attach(*carrier);
+#endif
+    editor = std::make_unique<PanelEditor>(*this);
+    return true;
+}
+
+void FXCorePlugin::guiDestroy() {
+    if (editor) {
+        editor->close();
+        editor.reset();
+    }
+#if !defined(__APPLE__)
+    // Whatever this host still holds for VSTGUI moves to another instance's.
+    HostRunLoop::shared()->detach(&clapPlugin);
+#endif
+}
+
+bool FXCorePlugin::guiSetScale(double) { return false; }
+
+bool FXCorePlugin::guiGetSize(uint32_t* width, uint32_t* height) const {
+    if (!width || !height) return false;
+    if (editor) {
+        editor->getSize(*width, *height);
+    } else {
+        *width = kPanelWidth;
+        *height = kPanelHeight;
+    }
+    return true;
+}
+
+bool FXCorePlugin::guiSetParent(const clap_window* window) {
+    if (!editor || !window) return false;
+#if defined(__APPLE__)
+    return editor->open(window->cocoa);
+#else
+    // Window 0 is no window: VSTGUI would make its child of nothing.
+    if (window->x11 == 0) return false;
+    return editor->open(reinterpret_cast<void*>(static_cast<uintptr_t>(window->x11)));
+#endif
+}
+
+bool FXCorePlugin::guiShow() { return editor != nullptr; }
+
+bool FXCorePlugin::guiHide() { return true; }
+
+void FXCorePlugin::guiClickForTesting(double x, double y) {
+    if (editor) editor->clickAt(x, y);
+}
+
+void FXCorePlugin::guiOnTimer(clap_id timerId) {
+#if !defined(__APPLE__)
+    HostRunLoop::shared()->onTimer(&clapPlugin, timerId);
+#else
+    (void)timerId;
+#endif
+}
+
+void FXCorePlugin::guiOnFd(int fd, uint32_t flags) {
+#if !defined(__APPLE__)
+    HostRunLoop::shared()->onFd(&clapPlugin, fd, flags);
+#else
+    (void)fd;
+    (void)flags;
+#endif
+}
+
+} // namespace fxcoreplug
