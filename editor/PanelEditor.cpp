@@ -123,9 +123,8 @@ void PanelEditor::close() {
     editedControl = nullptr;
     leds[0] = leds[1] = nullptr;
     if (frame) {
-        frame->close();
+        closeFrame(*frame);
         frame = nullptr;
-        afterFrameClose();
     }
     toggles.clear();
     frameCache.clear();

@@ -12,8 +12,8 @@ namespace fxcoreplug {
 // the platform refuses.
 bool openFrameInParent(VSTGUI::CFrame& frame, void* parent);
 
-// To be called once a frame has been closed: hands the window system what
-// the closing left queued.
-void afterFrameClose();
+// Closes the frame (which releases its views) and takes its window out of
+// the host's.
+void closeFrame(VSTGUI::CFrame& frame);
 
 } // namespace fxcoreplug

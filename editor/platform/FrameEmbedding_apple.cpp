@@ -10,6 +10,6 @@ bool openFrameInParent(VSTGUI::CFrame& frame, void* parent) {
     return frame.open(parent, VSTGUI::PlatformType::kNSView);
 }
 
-void afterFrameClose() {}
+void closeFrame(VSTGUI::CFrame& frame) { frame.close(); }
 
 } // namespace fxcoreplug

@@ -1,7 +1,7 @@
 // Linux: the frame becomes an X11 child window of the host's window, served
 // by the hosts' main loops (HostRunLoop). VSTGUI creates the child unmapped,
 // leaving that to an XEmbed embedder; CLAP hosts embed by plain reparenting,
-// so the editor maps its window itself.
+// so the editor maps its window itself, and destroys it when it closes.
 
 #include "platform/FrameEmbedding.h"
 
@@ -14,8 +14,27 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace fxcoreplug {
+
+namespace {
+
+// VSTGUI ends its X server connection when its last frame closes and makes
+// a new one for the next frame. cairo remembers each connection it has drawn
+// on by its address, and a new connection that lands on a freed one's
+// address meets the stale record (an assertion fails in cairo's xcb
+// backend): reopening an editor would abort the host. So the first
+// connection is kept for the life of the process, by one use of VSTGUI's run
+// loop that never ends.
+void keepConnection() {
+    static bool s_kept = false;
+    if (s_kept) return;
+    VSTGUI::X11::RunLoop::init(HostRunLoop::shared());
+    s_kept = true;
+}
+
+} // namespace
 
 bool openFrameInParent(VSTGUI::CFrame& frame, void* parent) {
     VSTGUI::X11::FrameConfig config;
@@ -26,16 +45,27 @@ bool openFrameInParent(VSTGUI::CFrame& frame, void* parent) {
     xcb_connection_t* connection = VSTGUI::X11::RunLoop::instance().getXcbConnection();
     if (!window || !connection)
         return false;
+    keepConnection();
     xcb_map_window(connection, window->getX11WindowID());
     xcb_flush(connection);
     return true;
 }
 
-void afterFrameClose() {
-    // The last frame's close ends the connection; another frame keeps it,
-    // with this one's window destruction still queued.
-    if (xcb_connection_t* connection = VSTGUI::X11::RunLoop::instance().getXcbConnection())
-        xcb_flush(connection);
+void closeFrame(VSTGUI::CFrame& frame) {
+    auto* window = dynamic_cast<VSTGUI::X11::IX11Frame*>(frame.getPlatformFrame());
+    const uint32_t windowId = window ? window->getX11WindowID() : 0;
+    frame.close();
+    xcb_connection_t* connection = VSTGUI::X11::RunLoop::instance().getXcbConnection();
+    if (!connection || windowId == 0)
+        return;
+    // VSTGUI leaves its windows to the end of its connection, which is kept.
+    xcb_destroy_window(connection, windowId);
+    // A round trip: the window is off the screen once this returns, whatever
+    // the host does with its own window next.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    // Events that arrived meanwhile now wait in xcb's queue, where a watch on
+    // the connection's fd does not see them: hand them on now.
+    HostRunLoop::shared()->dispatchWaitingEvents();
 }
 
 } // namespace fxcoreplug

@@ -60,6 +60,10 @@ public:
     void onTimer(const clap_plugin* plugin, clap_id timerId);
     void onFd(const clap_plugin* plugin, int fd, clap_posix_fd_flags_t flags);
 
+    // Runs every fd handler once, as if its fd were ready: for events that a
+    // round trip on the connection has already read off the socket.
+    void dispatchWaitingEvents();
+
     // VSTGUI::X11::IRunLoop. The answers say whether the host took the
     // registration; a registration is kept either way and placed again with
     // the next carrier.

@@ -1,7 +1,6 @@
 #include "platform/HostRunLoop.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace fxcoreplug {
@@ -69,6 +68,17 @@ void HostRunLoop::onFd(const clap_plugin* plugin, int fd, clap_posix_fd_flags_t)
             handler->onEvent();
             return;
         }
+    }
+}
+
+void HostRunLoop::dispatchWaitingEvents() {
+    std::vector<IEventHandler*> handlers;
+    for (const FdWatch& watch : fdWatches) handlers.push_back(watch.handler);
+    for (IEventHandler* handler : handlers) {
+        // One handler's call may unregister another.
+        const bool registered = std::any_of(fdWatches.begin(), fdWatches.end(),
+                                            [&](const FdWatch& watch) { return watch.handler == handler; });
+        if (registered) handler->onEvent();
     }
 }
 

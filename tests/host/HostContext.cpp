@@ -1,5 +1,6 @@
 #include "HostContext.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace fxhost {
@@ -18,6 +19,8 @@ HostContext::HostContext() : mainThread_(std::this_thread::get_id()) {
     host_.request_callback = &HostContext::requestCallback;
     params_ = {&HostContext::paramsRescan, &HostContext::paramsClear, &HostContext::paramsRequestFlush};
     threadCheck_ = {&HostContext::isMainThread, &HostContext::isAudioThread};
+    timerSupport_ = {&HostContext::registerTimer, &HostContext::unregisterTimer};
+    posixFdSupport_ = {&HostContext::registerFd, &HostContext::modifyFd, &HostContext::unregisterFd};
 }
 
 void HostContext::resetCounters() {
@@ -29,6 +32,8 @@ void HostContext::resetCounters() {
     clearRequests = 0;
     flushRequests = 0;
     extensionQueries.clear();
+    timerRegistrations = 0;
+    fdRegistrations = 0;
 }
 
 const void* HostContext::getExtension(const clap_host* host, const char* id) {
@@ -37,6 +42,8 @@ const void* HostContext::getExtension(const clap_host* host, const char* id) {
     if (h->mainThread_ == std::this_thread::get_id()) h->extensionQueries.push_back(id);
     if (h->offerParams && std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &h->params_;
     if (h->offerThreadCheck && std::strcmp(id, CLAP_EXT_THREAD_CHECK) == 0) return &h->threadCheck_;
+    if (h->offerTimerSupport && std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return &h->timerSupport_;
+    if (h->offerPosixFdSupport && std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0) return &h->posixFdSupport_;
     return nullptr;
 }
 
@@ -56,6 +63,48 @@ void HostContext::paramsRescan(const clap_host* host, clap_param_rescan_flags fl
 void HostContext::paramsClear(const clap_host* host, clap_id, clap_param_clear_flags) { ++self(host)->clearRequests; }
 
 void HostContext::paramsRequestFlush(const clap_host* host) { ++self(host)->flushRequests; }
+
+bool HostContext::registerTimer(const clap_host* host, uint32_t periodMs, clap_id* timerId) {
+    HostContext* h = self(host);
+    if (!timerId) return false;
+    *timerId = h->nextTimerId_++;
+    h->timers.push_back({*timerId, periodMs, std::chrono::steady_clock::now() + std::chrono::milliseconds(periodMs)});
+    ++h->timerRegistrations;
+    return true;
+}
+
+bool HostContext::unregisterTimer(const clap_host* host, clap_id timerId) {
+    auto& timers = self(host)->timers;
+    const auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.id == timerId; });
+    if (it == timers.end()) return false;
+    timers.erase(it);
+    return true;
+}
+
+bool HostContext::registerFd(const clap_host* host, int fd, clap_posix_fd_flags_t flags) {
+    HostContext* h = self(host);
+    const auto known = std::find_if(h->fds.begin(), h->fds.end(), [&](const WatchedFd& w) { return w.fd == fd; });
+    if (fd < 0 || known != h->fds.end()) return false;
+    h->fds.push_back({fd, flags});
+    ++h->fdRegistrations;
+    return true;
+}
+
+bool HostContext::modifyFd(const clap_host* host, int fd, clap_posix_fd_flags_t flags) {
+    auto& fds = self(host)->fds;
+    const auto it = std::find_if(fds.begin(), fds.end(), [&](const WatchedFd& w) { return w.fd == fd; });
+    if (it == fds.end()) return false;
+    it->flags = flags;
+    return true;
+}
+
+bool HostContext::unregisterFd(const clap_host* host, int fd) {
+    auto& fds = self(host)->fds;
+    const auto it = std::find_if(fds.begin(), fds.end(), [&](const WatchedFd& w) { return w.fd == fd; });
+    if (it == fds.end()) return false;
+    fds.erase(it);
+    return true;
+}
 
 bool HostContext::isMainThread(const clap_host* host) { return self(host)->mainThread_ == std::this_thread::get_id(); }
 

@@ -1,14 +1,20 @@
 #pragma once
 
 // The host side of the CLAP ABI: the `clap_host` record a plug-in is created
-// with, the host extensions it may ask for ("clap.params" and, when offered,
-// "clap.thread-check"), and counters of every request the plug-in makes.
+// with, the host extensions it may ask for ("clap.params", "clap.timer-support",
+// "clap.posix-fd-support" and, when offered, "clap.thread-check"), and
+// counters of every request the plug-in makes. The timers and watched fds are
+// only recorded here; MainLoop serves them.
+
+#include "ClapExtensions.h"
 
 #include <clap/ext/params.h>
 #include <clap/ext/thread-check.h>
+#include <clap/ext/timer-support.h>
 #include <clap/host.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -26,6 +32,8 @@ public:
     // Which extensions the host offers.
     bool offerParams = true;
     bool offerThreadCheck = false;
+    bool offerTimerSupport = true;
+    bool offerPosixFdSupport = true;
 
     // Thread identities for "clap.thread-check": the main thread is the one
     // that built this object; the audio thread is whichever declares itself.
@@ -43,6 +51,22 @@ public:
     std::atomic<int> flushRequests{0};
     std::vector<const char*> extensionQueries; // ids the plug-in asked for
 
+    // Timers and fds the plug-in has registered and not unregistered (main
+    // thread), and how many registrations it made in all.
+    struct Timer {
+        clap_id id;
+        uint32_t periodMs;
+        std::chrono::steady_clock::time_point due; // next firing
+    };
+    struct WatchedFd {
+        int fd;
+        clap_posix_fd_flags_t flags;
+    };
+    std::vector<Timer> timers;
+    std::vector<WatchedFd> fds;
+    int timerRegistrations = 0;
+    int fdRegistrations = 0;
+
     void resetCounters();
 
 private:
@@ -53,6 +77,11 @@ private:
     static void paramsRescan(const clap_host* host, clap_param_rescan_flags flags);
     static void paramsClear(const clap_host* host, clap_id id, clap_param_clear_flags flags);
     static void paramsRequestFlush(const clap_host* host);
+    static bool registerTimer(const clap_host* host, uint32_t periodMs, clap_id* timerId);
+    static bool unregisterTimer(const clap_host* host, clap_id timerId);
+    static bool registerFd(const clap_host* host, int fd, clap_posix_fd_flags_t flags);
+    static bool modifyFd(const clap_host* host, int fd, clap_posix_fd_flags_t flags);
+    static bool unregisterFd(const clap_host* host, int fd);
     static bool isMainThread(const clap_host* host);
     static bool isAudioThread(const clap_host* host);
     static HostContext* self(const clap_host* host) { return static_cast<HostContext*>(host->host_data); }
@@ -60,6 +89,9 @@ private:
     clap_host host_;
     clap_host_params params_;
     clap_host_thread_check threadCheck_;
+    clap_host_timer_support timerSupport_;
+    clap_host_posix_fd_support posixFdSupport_;
+    clap_id nextTimerId_ = 1;
     std::thread::id mainThread_;
     std::thread::id audioThread_;
 };

@@ -1,0 +1,121 @@
+#include "GuiTestSupport.h"
+
+#include "FXCoreOperations.h"
+#include "FXCoreSfrMap.h"
+
+#include "vstgui/lib/cframe.h"
+#include "vstgui/lib/controls/ccontrol.h"
+#include "vstgui/lib/events.h"
+
+#include <cstdlib>
+
+namespace fxtest {
+
+using namespace fxcoreplug;
+
+bool hasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+std::ostream& operator<<(std::ostream& os, const HostEvent& event) {
+    switch (event.type) {
+    case CLAP_EVENT_PARAM_GESTURE_BEGIN: return os << "begin(" << event.id << ")";
+    case CLAP_EVENT_PARAM_GESTURE_END: return os << "end(" << event.id << ")";
+    case CLAP_EVENT_PARAM_VALUE: return os << "value(" << event.id << ", " << event.value << ")";
+    default: return os << "event type " << event.type;
+    }
+}
+
+std::vector<HostEvent> hostEvents(const fxhost::OutputEvents& out) {
+    std::vector<HostEvent> events;
+    for (const fxhost::AnyEvent& e : out.events()) {
+        if (e.header.type == CLAP_EVENT_PARAM_VALUE)
+            events.push_back({e.header.type, e.paramValue.param_id, e.paramValue.value});
+        else if (e.header.type == CLAP_EVENT_PARAM_GESTURE_BEGIN || e.header.type == CLAP_EVENT_PARAM_GESTURE_END)
+            events.push_back({e.header.type, e.gesture.param_id, 0.0});
+        else
+            events.push_back({e.header.type, CLAP_INVALID_ID, 0.0});
+    }
+    return events;
+}
+
+std::string userOutputHex() {
+    using namespace fxcore;
+    const uint32_t readPins = opWord(LDSF) | fieldRa(0) | fieldS6(SFR_PINS);
+    // Pin bit 5 is never pressed, so it always reads 1; bit 0 is SW0's.
+    const uint32_t user0 = opWord(SETU) | fieldRa(0) | fieldUserBit(0, 5);
+    const uint32_t user1 = opWord(SETU) | fieldRa(0) | fieldUserBit(1, 0);
+    return hexOf({readPins, user0, user1});
+}
+
+EditorHarness::EditorHarness() : plugin(std::make_unique<FXCorePlugin>(host.clapHost())) {
+    plugin->activate(48000.0, 1, 4096);
+}
+
+EditorHarness::EditorHarness(std::vector<ProgramTable::Entry> programs)
+    : table(std::make_unique<ProgramTable>(std::move(programs))),
+      plugin(std::make_unique<FXCorePlugin>(host.clapHost(), table->records(), table->count())) {
+    plugin->activate(48000.0, 1, 4096);
+}
+
+EditorHarness::~EditorHarness() {
+    loop.remove(&plugin->clapPlugin);
+    plugin.reset(); // with its editor, before the window
+}
+
+bool EditorHarness::open() {
+    std::string error;
+    window = fxhost::X11Window::open(394, 722, error);
+    if (!window) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    loop.add(host, &plugin->clapPlugin);
+    if (!plugin->guiCreate(CLAP_WINDOW_API_X11, false)) return false;
+    const clap_window parent = window->clapWindow();
+    return plugin->guiSetParent(&parent);
+}
+
+VSTGUI::CControl* EditorHarness::control(int32_t tag) {
+    for (VSTGUI::CControl* c : editor().controls)
+        if (c->getTag() == tag) return c;
+    return nullptr;
+}
+
+void EditorHarness::mouseDown(double x, double y) {
+    VSTGUI::MouseDownEvent event(VSTGUI::CPoint(x, y), VSTGUI::MouseButton::Left);
+    editor().frame->dispatchEvent(event);
+}
+
+void EditorHarness::mouseMove(double x, double y) {
+    VSTGUI::MouseMoveEvent event(VSTGUI::CPoint(x, y), VSTGUI::MouseButton::Left);
+    editor().frame->dispatchEvent(event);
+}
+
+void EditorHarness::mouseUp(double x, double y) {
+    VSTGUI::MouseUpEvent event(VSTGUI::CPoint(x, y), VSTGUI::MouseButton::Left);
+    editor().frame->dispatchEvent(event);
+}
+
+std::vector<HostEvent> EditorHarness::process(uint32_t frames) {
+    fxhost::OutputEvents out;
+    const clap_process p = block.process(frames, nullptr, out.list());
+    plugin->process(&p);
+    return hostEvents(out);
+}
+
+std::vector<HostEvent> EditorHarness::flush() {
+    fxhost::InputEvents in;
+    fxhost::OutputEvents out;
+    plugin->paramsFlush(in.list(), out.list());
+    return hostEvents(out);
+}
+
+void EditorHarness::setParam(uint32_t id, double value) {
+    fxhost::InputEvents in;
+    in.paramValue(0, id, value);
+    plugin->paramsFlush(in.list(), nullptr);
+}
+
+} // namespace fxtest
