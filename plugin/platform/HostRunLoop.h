@@ -34,7 +34,7 @@
 
 namespace fxcoreplug {
 
-class HostRunLoop final : public VSTGUI::X11::IRunLoop, public VSTGUI::AtomicReferenceCounted {
+class HostRunLoop final : public VSTGUI::AtomicReferenceCounted, public VSTGUI::X11::IRunLoop {
 public:
     // One plug-in instance whose host offers timers and fd watching.
     struct Carrier {
@@ -46,6 +46,8 @@ public:
 
     // The binary's one run loop.
     static const VSTGUI::SharedPointer<HostRunLoop>& shared();
+    // Another, on its own (for tests).
+    static VSTGUI::SharedPointer<HostRunLoop> create();
 
     // The carrier for `plugin` when `host` offers both extensions with every
     // function; nothing otherwise.

@@ -9,9 +9,11 @@ using VSTGUI::X11::IEventHandler;
 using VSTGUI::X11::ITimerHandler;
 
 const VSTGUI::SharedPointer<HostRunLoop>& HostRunLoop::shared() {
-    static const VSTGUI::SharedPointer<HostRunLoop> s_runLoop = VSTGUI::makeOwned<HostRunLoop>();
+    static const VSTGUI::SharedPointer<HostRunLoop> s_runLoop = create();
     return s_runLoop;
 }
+
+VSTGUI::SharedPointer<HostRunLoop> HostRunLoop::create() { return VSTGUI::makeOwned<HostRunLoop>(); }
 
 std::optional<HostRunLoop::Carrier> HostRunLoop::carrierFor(const clap_plugin* plugin, const clap_host* host) {
     if (!plugin || !host || !host->get_extension) return std::nullopt;

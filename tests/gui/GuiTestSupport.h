@@ -14,6 +14,8 @@
 #include "TestPrograms.h"
 #include "X11Window.h"
 
+#include "vstgui/lib/controls/ccontrol.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,0 +1,124 @@
+// What the host's window shows, read back from the X server while the host's
+// main loop and the audio run side by side: the LED that the firmware lights,
+// and two editors that share one process.
+#include "GuiTestSupport.h"
+
+#include "LedView.h"
+
+#include <chrono>
+#include <sstream>
+
+namespace {
+
+using namespace fxcoreplug;
+using fxhost::Rgb;
+using fxtest::EditorHarness;
+using namespace std::chrono_literals;
+
+// The centre of the LED of "solvey-tavrin-classic", lamp colour (90, 160, 255).
+constexpr uint32_t kLedX = 197, kLedY = 49;
+
+bool litBlue(Rgb p) { return p.blue > 200 && p.red < 150 && p.green > 110; }
+bool dark(Rgb p) { return p.red < 60 && p.green < 60 && p.blue < 70; }
+
+std::string text(Rgb p) {
+    std::ostringstream os;
+    os << "(" << int(p.red) << ", " << int(p.green) << ", " << int(p.blue) << ")";
+    return os.str();
+}
+
+// Runs the host's main loop with 10 ms of audio per pass, as a running host
+// would, until `done` holds for what the window shows at (x, y).
+bool runUntilPixel(EditorHarness& h, uint32_t x, uint32_t y, bool (*done)(Rgb), Rgb& seen,
+                   std::chrono::milliseconds timeout = 5s) {
+    return h.loop.runUntil(
+        [&] {
+            h.process(480);
+            const auto image = h.window->capture();
+            if (!image) return false;
+            seen = image->at(x, y);
+            return done(seen);
+        },
+        timeout);
+}
+
+TEST(EditorScreen, TheLedIsLitWhileEngagedAndDarkWhileBypassed) {
+    FXTEST_REQUIRE_DISPLAY();
+    EditorHarness h; // the pedal's own firmware: engaged from the start, USER0 = engaged
+    ASSERT_TRUE(h.open());
+    Rgb seen{};
+    ASSERT_TRUE(runUntilPixel(h, kLedX, kLedY, litBlue, seen)) << "engaged: lit; seen " << text(seen);
+    EXPECT_GT(h.editor().leds[0]->brightness, 0.99f);
+
+    // A click on the footswitch toggles bypass: USER0 goes off.
+    h.plugin->guiClickForTesting(197, 592);
+    ASSERT_TRUE(runUntilPixel(h, kLedX, kLedY, dark, seen)) << "bypassed: dark; seen " << text(seen);
+    EXPECT_EQ(h.editor().leds[0]->brightness, 0.f);
+
+    // And back.
+    h.plugin->guiClickForTesting(197, 592);
+    EXPECT_TRUE(runUntilPixel(h, kLedX, kLedY, litBlue, seen)) << "engaged again: lit; seen " << text(seen);
+}
+
+TEST(EditorScreen, ThePanelAndItsKnobsAreDrawn) {
+    FXTEST_REQUIRE_DISPLAY();
+    EditorHarness h;
+    ASSERT_TRUE(h.open());
+    // POT0 at its lowest, then its highest: the knob's picture turns.
+    h.setParam(kParamPot0, 0.0);
+    std::optional<fxhost::Image> low, high;
+    ASSERT_TRUE(h.loop.runUntil(
+        [&] {
+            low = h.window->capture();
+            return low && h.editor().controls[0]->getValueNormalized() == 0.f && !dark(low->at(20, 400));
+        },
+        5s));
+    h.loop.runFor(100ms);
+    low = h.window->capture();
+    h.setParam(kParamPot0, 1.0);
+    h.loop.runUntil([&] { return h.editor().controls[0]->getValueNormalized() == 1.f; }, 5s);
+    h.loop.runFor(100ms);
+    high = h.window->capture();
+    ASSERT_TRUE(low && high);
+    int changedInKnob = 0, changedElsewhere = 0;
+    for (uint32_t y = 0; y < 722; ++y) {
+        for (uint32_t x = 0; x < 394; ++x) {
+            if (low->at(x, y) == high->at(x, y)) continue;
+            const bool inKnob = x >= 55 && x <= 129 && y >= 58 && y <= 132;
+            ++(inKnob ? changedInKnob : changedElsewhere);
+        }
+    }
+    EXPECT_GT(changedInKnob, 100) << "the knob at (92, 95) turned";
+    EXPECT_EQ(changedElsewhere, 0);
+}
+
+TEST(EditorScreen, TwoEditorsInOneProcessAndTheFirstPlugInGoes) {
+    FXTEST_REQUIRE_DISPLAY();
+    auto first = std::make_unique<EditorHarness>();
+    EditorHarness second;
+    ASSERT_TRUE(first->open());
+    ASSERT_TRUE(second.open());
+    // The toolkit's registrations are all with the first host.
+    EXPECT_EQ(first->host.fds.size(), 1u);
+    EXPECT_TRUE(second.host.fds.empty());
+    EXPECT_TRUE(second.host.timers.empty());
+    first->loop.add(second.host, &second.plugin->clapPlugin);
+    second.setParam(kParamPot0 + 1, 0.125);
+    ASSERT_TRUE(first->loop.runUntil([&] { return second.control(kParamPot0 + 1)->getValueNormalized() == 0.125f; },
+                                     5s))
+        << "the second editor refreshes through the first host's loop";
+
+    // The first plug-in goes, editor open: its host is left with nothing,
+    // and the second editor carries on through its own host.
+    first->loop.remove(&second.plugin->clapPlugin);
+    first.reset();
+    EXPECT_EQ(second.host.fds.size(), 1u);
+    EXPECT_FALSE(second.host.timers.empty());
+    second.setParam(kParamPot0 + 1, 0.75);
+    EXPECT_TRUE(second.loop.runUntil([&] { return second.control(kParamPot0 + 1)->getValueNormalized() == 0.75f; },
+                                     5s));
+    Rgb seen{};
+    EXPECT_TRUE(runUntilPixel(second, kLedX, kLedY, litBlue, seen)) << "still drawing; seen " << text(seen);
+}
+
+} // namespace
