@@ -25,13 +25,24 @@ namespace {
 // on by its address, and a new connection that lands on a freed one's
 // address meets the stale record (an assertion fails in cairo's xcb
 // backend): reopening an editor would abort the host. So the first
-// connection is kept for the life of the process, by one use of VSTGUI's run
-// loop that never ends.
+// connection is kept, by one use of VSTGUI's run loop, until the binary is
+// unloaded (or the process ends).
+struct ConnectionKeeper {
+    bool kept = false;
+    ~ConnectionKeeper() {
+        // A host that still carries the run loop may be gone by now: then
+        // the connection is left to the process's end.
+        if (kept && HostRunLoop::shared()->carrierCount() == 0)
+            VSTGUI::X11::RunLoop::exit();
+    }
+};
+
 void keepConnection() {
-    static bool s_kept = false;
-    if (s_kept) return;
+    static ConnectionKeeper s_keeper;
+    if (s_keeper.kept)
+        return;
     VSTGUI::X11::RunLoop::init(HostRunLoop::shared());
-    s_kept = true;
+    s_keeper.kept = true;
 }
 
 } // namespace

@@ -60,7 +60,7 @@ EditorHarness::EditorHarness(std::vector<ProgramTable::Entry> programs)
 }
 
 EditorHarness::~EditorHarness() {
-    loop.remove(&plugin->clapPlugin);
+    if (plugin) loop.remove(&plugin->clapPlugin);
     plugin.reset(); // with its editor, before the window
 }
 
