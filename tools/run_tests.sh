@@ -27,10 +27,43 @@ configure_and_build "$BUILD/fuzz" --target fuzzers \
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Leaks inside the X11, xcb, fontconfig, cairo and pango libraries are theirs.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tools/lsan_suppressions.txt:print_suppressions=0}
+
+# The editor's tests open real X11 windows: on a private Xvfb server that
+# picks a free display number itself (-displayfd), stopped when this script
+# ends however it ends.
+XVFB_PID=""
+stop_xvfb() {
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+}
+trap stop_xvfb EXIT
+start_xvfb() {
+    local number_file="$BUILD/xvfb.display"
+    rm -f "$number_file"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>"$BUILD/xvfb.log" &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        if grep -qE '^[0-9]+$' "$number_file" 2>/dev/null; then
+            export DISPLAY=":$(head -n1 "$number_file")"
+            echo "== Xvfb on display $DISPLAY"
+            return 0
+        fi
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "run_tests: Xvfb did not start (see $BUILD/xvfb.log)" >&2
+    exit 1
+}
+start_xvfb
 
 echo "== libFuzzer targets over their seed corpora"
 ctest --test-dir "$BUILD/fuzz" -R '^libfuzzer_' --output-on-failure
 echo "== Tests (Release)"
 ctest --test-dir "$BUILD/release" -j "$JOBS" --output-on-failure
+echo "== Panel screenshot: $BUILD/release/screenshots/panel.png"
 echo "== Tests (AddressSanitizer + UBSan)"
 ctest --test-dir "$BUILD/asan" -j "$JOBS" --output-on-failure
