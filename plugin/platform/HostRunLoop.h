@@ -63,7 +63,8 @@ public:
     void onFd(const clap_plugin* plugin, int fd, clap_posix_fd_flags_t flags);
 
     // Runs every fd handler once, as if its fd were ready: for events that a
-    // round trip on the connection has already read off the socket.
+    // round trip on the connection has already read off the socket. Done
+    // after every timer call too.
     void dispatchWaitingEvents();
 
     // VSTGUI::X11::IRunLoop. The answers say whether the host took the

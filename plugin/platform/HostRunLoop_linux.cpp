@@ -57,6 +57,10 @@ void HostRunLoop::onTimer(const clap_plugin* plugin, clap_id timerId) {
             // of the list is used after the call.
             ITimerHandler* handler = watch.handler;
             handler->onTimer();
+            // A timer that drew may have waited for a reply from the X
+            // server, and xcb keeps the events that came with it in its
+            // queue, where the host's watch on the fd does not see them.
+            dispatchWaitingEvents();
             return;
         }
     }

@@ -28,16 +28,20 @@ std::string text(Rgb p) {
 }
 
 // Runs the host's main loop with 10 ms of audio per pass, as a running host
-// would, until `done` holds for what the window shows at (x, y).
+// would, until `done` holds for what the window shows at (x, y) in two
+// captures in a row (so not in the middle of a redraw).
 bool runUntilPixel(EditorHarness& h, uint32_t x, uint32_t y, bool (*done)(Rgb), Rgb& seen,
                    std::chrono::milliseconds timeout = 5s) {
+    std::optional<Rgb> last;
     return h.loop.runUntil(
         [&] {
             h.process(480);
             const auto image = h.window->capture();
             if (!image) return false;
+            const std::optional<Rgb> previous = last;
             seen = image->at(x, y);
-            return done(seen);
+            last = seen;
+            return previous == seen && done(seen);
         },
         timeout);
 }
@@ -60,36 +64,40 @@ TEST(EditorScreen, TheLedIsLitWhileEngagedAndDarkWhileBypassed) {
     EXPECT_TRUE(runUntilPixel(h, kLedX, kLedY, litBlue, seen)) << "engaged again: lit; seen " << text(seen);
 }
 
+// Runs the main loop until two captures in a row agree (the frame has done
+// drawing) and `done` holds for them; the last capture.
+template <typename Done>
+std::optional<fxhost::Image> settledCapture(EditorHarness& h, Done&& done) {
+    std::optional<fxhost::Image> last, image;
+    const bool settled = h.loop.runUntil(
+        [&] {
+            last = std::move(image);
+            image = h.window->capture();
+            return image && last && image->pixels == last->pixels && done(*image);
+        },
+        5s);
+    return settled ? image : std::nullopt;
+}
+
 TEST(EditorScreen, ThePanelAndItsKnobsAreDrawn) {
     FXTEST_REQUIRE_DISPLAY();
     EditorHarness h;
     ASSERT_TRUE(h.open());
-    // POT0 at its lowest, then its highest: the knob's picture turns.
-    h.setParam(kParamPot0, 0.0);
-    std::optional<fxhost::Image> low, high;
-    ASSERT_TRUE(h.loop.runUntil(
-        [&] {
-            low = h.window->capture();
-            return low && h.editor().controls[0]->getValueNormalized() == 0.f && !dark(low->at(20, 400));
-        },
-        5s));
-    h.loop.runFor(100ms);
-    low = h.window->capture();
+    const auto before = settledCapture(h, [](const fxhost::Image& image) { return !dark(image.at(20, 400)); });
+    ASSERT_TRUE(before) << "the panel picture shows";
+    // POT0 turned fully up: its knob's picture turns, and nothing else moves.
+    const auto inKnob = [](uint32_t x, uint32_t y) { return x >= 55 && x <= 129 && y >= 58 && y <= 132; };
+    const auto changes = [&](const fxhost::Image& after, bool knob) {
+        int count = 0;
+        for (uint32_t y = 0; y < 722; ++y)
+            for (uint32_t x = 0; x < 394; ++x)
+                if (inKnob(x, y) == knob && !(before->at(x, y) == after.at(x, y))) ++count;
+        return count;
+    };
     h.setParam(kParamPot0, 1.0);
-    h.loop.runUntil([&] { return h.editor().controls[0]->getValueNormalized() == 1.f; }, 5s);
-    h.loop.runFor(100ms);
-    high = h.window->capture();
-    ASSERT_TRUE(low && high);
-    int changedInKnob = 0, changedElsewhere = 0;
-    for (uint32_t y = 0; y < 722; ++y) {
-        for (uint32_t x = 0; x < 394; ++x) {
-            if (low->at(x, y) == high->at(x, y)) continue;
-            const bool inKnob = x >= 55 && x <= 129 && y >= 58 && y <= 132;
-            ++(inKnob ? changedInKnob : changedElsewhere);
-        }
-    }
-    EXPECT_GT(changedInKnob, 100) << "the knob at (92, 95) turned";
-    EXPECT_EQ(changedElsewhere, 0);
+    const auto after = settledCapture(h, [&](const fxhost::Image& image) { return changes(image, true) > 100; });
+    ASSERT_TRUE(after) << "the knob at (92, 95) turned";
+    EXPECT_EQ(changes(*after, false), 0);
 }
 
 TEST(EditorScreen, TwoEditorsInOneProcessAndTheFirstPlugInGoes) {

@@ -58,13 +58,16 @@ TEST(HostRunLoop, RegistrationsWaitForACarrierAndMoveWhenItLeaves) {
     EXPECT_TRUE(second.host.timers.empty()) << "only the first carrier's host holds them";
 
     const clap_id firstId = first.host.timers[0].id;
-    loop->onTimer(&first.record, firstId);
-    loop->onTimer(&second.record, firstId); // not the carrier's call
-    loop->onTimer(&first.record, firstId + 100);
-    EXPECT_EQ(timer.calls, 1);
     loop->onFd(&first.record, 7, CLAP_POSIX_FD_READ);
     loop->onFd(&first.record, 8, CLAP_POSIX_FD_READ);
+    loop->onFd(&second.record, 7, CLAP_POSIX_FD_READ); // not the carrier's call
     EXPECT_EQ(events.calls, 1);
+    loop->onTimer(&second.record, firstId);
+    loop->onTimer(&first.record, firstId + 100);
+    EXPECT_EQ(timer.calls, 0);
+    loop->onTimer(&first.record, firstId);
+    EXPECT_EQ(timer.calls, 1);
+    EXPECT_EQ(events.calls, 2) << "after a timer, the events xcb may hold are handed on";
 
     loop->detach(&first.record);
     EXPECT_TRUE(first.host.timers.empty()) << "a host that leaves holds nothing of ours";
@@ -74,7 +77,7 @@ TEST(HostRunLoop, RegistrationsWaitForACarrierAndMoveWhenItLeaves) {
     loop->onTimer(&second.record, second.host.timers[0].id);
     loop->onFd(&second.record, 7, CLAP_POSIX_FD_READ);
     EXPECT_EQ(timer.calls, 2);
-    EXPECT_EQ(events.calls, 2);
+    EXPECT_EQ(events.calls, 4);
 
     loop->detach(&second.record);
     EXPECT_TRUE(second.host.timers.empty());

@@ -89,10 +89,10 @@ std::unique_ptr<X11Window> X11Window::open(uint32_t width, uint32_t height, std:
     w->width_ = width;
     w->height_ = height;
     w->window_ = xcb_generate_id(w->connection_);
-    const uint32_t values[] = {screen->black_pixel};
+    const uint32_t values[] = {screen->black_pixel, XCB_BACKING_STORE_ALWAYS};
     xcb_create_window(w->connection_, XCB_COPY_FROM_PARENT, w->window_, screen->root, 0, 0, uint16_t(width),
-                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
-                      values);
+                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL, values);
     xcb_map_window(w->connection_, w->window_);
     // A round trip: the window exists and is mapped once this returns.
     Freed<xcb_get_input_focus_reply_t> sync{

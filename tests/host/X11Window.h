@@ -53,8 +53,10 @@ public:
     // Whether a window is mapped (shown when its parents are).
     bool isMapped(uint32_t window) const;
 
-    // What the window shows now; nothing (with an error text) when the
-    // server refuses or uses a pixel format this reader does not know.
+    // What the window shows now, also where other windows cover it (the
+    // window asks for backing store, which Xvfb and Xorg keep while it is
+    // mapped); nothing (with an error text) when the server refuses or uses
+    // a pixel format this reader does not know.
     std::optional<Image> capture(std::string* error = nullptr) const;
 
 private:
