@@ -29,6 +29,7 @@
 #include <clap/host.h>
 #include <clap/plugin.h>
 #include <clap/process.h>
+#include <clap/stream.h>
 
 #include <atomic>
 #include <cstddef>
@@ -135,6 +136,10 @@ public:
     // The host's main loop calling back (Linux): timers and watched fds.
     void guiOnTimer(clap_id timerId);
     void guiOnFd(int fd, uint32_t flags);
+
+    // ---- Saved state (the "FXC1" blob) ----------------------------------
+    bool stateSave(const clap_ostream* stream);
+    bool stateLoad(const clap_istream* stream);
 
     // ---- Ports and tail -------------------------------------------------
     static bool audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info* info);

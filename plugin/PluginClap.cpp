@@ -13,6 +13,7 @@
 #include <clap/ext/gui.h>
 #include <clap/ext/note-ports.h>
 #include <clap/ext/params.h>
+#include <clap/ext/state.h>
 #include <clap/ext/timer-support.h>
 
 #include <cstdio>
@@ -96,6 +97,18 @@ void paramsFlush(const clap_plugin* plugin, const clap_input_events* in, const c
 
 const clap_plugin_params s_params = {paramsCount,       paramsGetInfo,     paramsGetValue,
                                      paramsValueToText, paramsTextToValue, paramsFlush};
+
+// ---- clap.state ---------------------------------------------------------
+
+bool stateSave(const clap_plugin* plugin, const clap_ostream* stream) {
+    return guarded(false, [&] { return self(plugin)->stateSave(stream); });
+}
+
+bool stateLoad(const clap_plugin* plugin, const clap_istream* stream) {
+    return guarded(false, [&] { return self(plugin)->stateLoad(stream); });
+}
+
+const clap_plugin_state s_state = {stateSave, stateLoad};
 
 // ---- clap.tail ----------------------------------------------------------
 
@@ -221,12 +234,12 @@ clap_plugin makeClapPlugin(FXCorePlugin* plugin) {
     return record;
 }
 
-// The ids are tried in a fixed order; "clap.state" (after "clap.params") is
-// not offered yet and answers null.
+// The ids are tried in a fixed order.
 const void* pluginExtension(const char* id) {
     if (!id) return nullptr;
     if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0) return &s_audioPorts;
     if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &s_params;
+    if (std::strcmp(id, CLAP_EXT_STATE) == 0) return &s_state;
     if (std::strcmp(id, CLAP_EXT_TAIL) == 0) return &s_tail;
     if (std::strcmp(id, CLAP_EXT_GUI) == 0) return &s_gui;
     if (std::strcmp(id, CLAP_EXT_NOTE_PORTS) == 0) return &s_notePorts;

@@ -85,7 +85,7 @@ TEST_F(BundleRoad, EntryFactoryAndDescriptor) {
 
 TEST_F(BundleRoad, ExtensionsPortsAndTail) {
     EXPECT_EQ(plugin->extension("clap.latency"), nullptr);
-    EXPECT_EQ(plugin->extension("clap.state"), nullptr);
+    EXPECT_NE(plugin->extension("clap.state"), nullptr);
     EXPECT_EQ(plugin->tail(), 32768u);
     EXPECT_EQ(plugin->paramCount(), 18u);
     const auto input = plugin->audioPort(0, true);
@@ -218,6 +218,38 @@ TEST_F(BundleRoad, TwoInstancesAreIndependent) {
     EXPECT_EQ(plugin->paramValue(100), 0.9);
     EXPECT_EQ(other->paramValue(100), 0.5);
     EXPECT_EQ(otherHost.callbackRequests, 0);
+}
+
+// State saved by one instance and loaded into another through the host's
+// streams, a few bytes per call: the second instance takes every value and
+// runs the saved mode from its next block.
+TEST_F(BundleRoad, StateMovesBetweenInstances) {
+    HostContext otherHost;
+    std::string error;
+    auto other = PluginInstance::create(*bundle, otherHost, kId, error);
+    ASSERT_NE(other, nullptr) << error;
+    ASSERT_TRUE(plugin->activate(48000, 1, 512));
+    ASSERT_TRUE(other->activate(48000, 1, 512));
+    InputEvents in;
+    in.paramValue(0, 402, 2).paramValue(0, 101, 0.25).paramValue(0, 501, -6);
+    run(64, in);
+
+    fxhost::MemoryOStream saved;
+    saved.maxPerCall = 7;
+    ASSERT_TRUE(plugin->saveState(saved));
+    fxhost::MemoryIStream loading(saved.bytes);
+    loading.maxPerCall = 3;
+    ASSERT_TRUE(other->loadState(loading));
+    for (clap_id id : {101u, 402u, 501u, 400u}) EXPECT_EQ(other->paramValue(id), plugin->paramValue(id)) << id;
+
+    const clap_process p = block.process(64, none.list(), nullptr);
+    other->process(p);
+    other->serviceCallback();
+    ASSERT_FALSE(otherHost.rescans.empty());
+    EXPECT_EQ(other->valueToText(402, 2), "2: dw-solvey-vozavad_2");
+
+    fxhost::MemoryIStream garbage(std::vector<uint8_t>{'F', 'X', 'C', '2'});
+    EXPECT_FALSE(other->loadState(garbage));
 }
 
 TEST(BundleReload, OpenCloseOpen) {

@@ -8,6 +8,7 @@
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/note-ports.h>
 #include <clap/ext/params.h>
+#include <clap/ext/state.h>
 
 #include <gtest/gtest.h>
 
@@ -98,13 +99,18 @@ TEST(ClapEntry, Extensions) {
     const clap_plugin* plugin = create(nullptr);
     const auto ext = [&](const char* id) { return plugin->get_extension(plugin, id); };
     for (const char* id : {"clap.latency", "clap.render", "clap.configurable-audio-ports", "clap.params ",
-                           "CLAP.PARAMS", "clap.state", "clap.gui ", ""})
+                           "CLAP.PARAMS", "clap.state ", "clap.gui ", ""})
         EXPECT_EQ(ext(id), nullptr) << id;
     EXPECT_EQ(ext(nullptr), nullptr);
 
     const auto* params = static_cast<const clap_plugin_params*>(ext("clap.params"));
     ASSERT_NE(params, nullptr);
     EXPECT_EQ(params->count(plugin), 18u);
+
+    const auto* state = static_cast<const clap_plugin_state*>(ext("clap.state"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_NE(state->save, nullptr);
+    EXPECT_NE(state->load, nullptr);
 
     const auto* tail = static_cast<const clap_plugin_tail*>(ext("clap.tail"));
     ASSERT_NE(tail, nullptr);

@@ -1,0 +1,149 @@
+// The saved state: the "FXC1" blob the host keeps with its project.
+//
+//   u32 magic "FXC1", u32 version (2), u32 count, count x (u32 id, f64 value),
+//   string custom name, string custom Intel-HEX, string bank name (version 2)
+//
+// Integers and values are little-endian; a string is its u32 length followed
+// by its bytes. Versions 0 and 1 have no bank name. Loading stores each value
+// as soon as its pair is read; the custom program and the bank selection
+// change only once every field has been read.
+
+#include "FXCorePlugin.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace fxcoreplug {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the blob's fields are copied as little-endian bytes");
+
+constexpr uint32_t kStateMagic = 0x31435846; // "FXC1"
+constexpr uint32_t kStateVersion = 2;
+constexpr uint32_t kMaxStringBytes = 16u * 1024u * 1024u;
+// A string is read in pieces of this size, so that a length field that
+// promises more than the stream holds costs no more memory than arrived.
+constexpr size_t kStringChunk = 64 * 1024;
+
+constexpr int kProgramRow = paramRow(kParamProgram);
+constexpr int kModeRow = paramRow(kParamMode);
+
+// Writes all `size` bytes. A stream that takes 0 or fewer bytes, or claims
+// more than it was given, ends the save.
+bool writeAll(const clap_ostream* stream, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const int64_t n = stream->write(stream, bytes, size);
+        if (n <= 0 || uint64_t(n) > size) return false;
+        bytes += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Reads exactly `size` bytes. A stream that gives 0 (its end) or fewer
+// bytes, or claims more than was asked, ends the load.
+bool readAll(const clap_istream* stream, void* data, size_t size) {
+    auto* bytes = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        const int64_t n = stream->read(stream, bytes, size);
+        if (n <= 0 || uint64_t(n) > size) return false;
+        bytes += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+template <typename T>
+bool writeValue(const clap_ostream* stream, T value) {
+    return writeAll(stream, &value, sizeof value);
+}
+
+template <typename T>
+bool readValue(const clap_istream* stream, T& value) {
+    return readAll(stream, &value, sizeof value);
+}
+
+bool writeStr(const clap_ostream* stream, const std::string& s) {
+    if (s.size() > kMaxStringBytes) return false; // could never be read back
+    return writeValue(stream, uint32_t(s.size())) && writeAll(stream, s.data(), s.size());
+}
+
+// One length-prefixed string of at most 16 MiB.
+bool readStr(const clap_istream* stream, std::string& out) {
+    uint32_t length = 0;
+    if (!readValue(stream, length) || length > kMaxStringBytes) return false;
+    out.clear();
+    while (out.size() < length) {
+        const size_t start = out.size();
+        out.resize(start + std::min(kStringChunk, size_t(length) - start));
+        if (!readAll(stream, out.data() + start, out.size() - start)) return false;
+    }
+    return true;
+}
+
+int findBankByName(const std::vector<FXCorePlugin::Bank>& banks, const std::string& name) {
+    for (size_t i = 0; i < banks.size(); ++i)
+        if (banks[i].name == name) return int(i);
+    return -1;
+}
+
+} // namespace
+
+bool FXCorePlugin::stateSave(const clap_ostream* stream) {
+    if (!stream || !stream->write) return false;
+    if (!writeValue(stream, kStateMagic) || !writeValue(stream, kStateVersion) ||
+        !writeValue(stream, uint32_t(kParamCount)))
+        return false;
+    const std::vector<ParamDef>& defs = paramDefs();
+    for (int row = 0; row < kParamCount; ++row)
+        if (!writeValue(stream, defs[size_t(row)].id) || !writeValue(stream, rowValue(row))) return false;
+
+    const std::string bank =
+        banks.empty() ? std::string() : banks[size_t(roundAndClamp(rowValue(kProgramRow), int(banks.size()) - 1))].name;
+    return writeStr(stream, customName) && writeStr(stream, customHex) && writeStr(stream, bank);
+}
+
+bool FXCorePlugin::stateLoad(const clap_istream* stream) {
+    if (!stream || !stream->read) return false;
+    uint32_t magic = 0, version = 0, count = 0;
+    if (!readValue(stream, magic) || magic != kStateMagic) return false;
+    if (!readValue(stream, version) || version > kStateVersion) return false;
+    if (!readValue(stream, count)) return false;
+
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t id = 0;
+        double value = 0.0;
+        if (!readValue(stream, id) || !readValue(stream, value)) return false;
+        if (const ParamDef* def = defFor(id)) storeRow(paramRow(id), clampToRow(*def, value));
+    }
+
+    std::string name, hex, bankName;
+    if (!readStr(stream, name) || !readStr(stream, hex)) return false;
+    if (version >= 2 && !readStr(stream, bankName)) return false;
+
+    if (!hex.empty()) {
+        // Loading the custom program selects "(loaded)" at mode 0. The pairs
+        // say what the project had selected: put "Program" back, and "Mode"
+        // too, or a project saved in another mode of its bank (MOD of the
+        // pedal's own bank, say) would reopen in that bank's first mode.
+        const double program = rowValue(kProgramRow);
+        const double mode = rowValue(kModeRow);
+        std::string error;
+        loadCustomHex(hex, name, error); // a program that fails leaves the one held before
+        storeRow(kProgramRow, program);
+        storeRow(kModeRow, mode);
+    }
+
+    if (!bankName.empty())
+        if (const int b = findBankByName(banks, bankName); b >= 0) storeRow(kProgramRow, double(b));
+
+    // Last: the next program check takes every write above with this request
+    // and applies the selected program afresh.
+    requestProgramReapply();
+    return true;
+}
+
+} // namespace fxcoreplug

@@ -1,0 +1,549 @@
+// The saved state: the "FXC1" blob as written, loading every version, the
+// pairs, the strings and their length cap, the custom program, the bank by
+// name, the forced re-apply, and every way a load can fail, through streams
+// that take or give a few bytes at a time or report errors.
+#include "MemoryStreams.h"
+#include "PluginTestSupport.h"
+#include "StateBlob.h"
+
+#include "FXCoreOperations.h"
+#include "FXCoreSfrMap.h"
+
+#include <gtest/gtest.h>
+
+#include <clap/ext/state.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using namespace fxcoreplug;
+using fxhost::MemoryIStream;
+using fxhost::MemoryOStream;
+using fxtest::StateBlob;
+using Pairs = std::vector<std::pair<uint32_t, double>>;
+
+constexpr uint32_t kMaxString = 16777216;
+
+// A program that behaves as the probe but whose words differ from every
+// other such program's: `extra` more copies of its last word.
+std::string probeVariant(int extra) {
+    using namespace fxcore;
+    const uint32_t store = opWord(STSF) | fieldRa(0) | fieldS6(SFR_OUT3);
+    std::vector<uint32_t> words = {opWord(LDSF) | fieldRa(0) | fieldS6(SFR_PINS), opWord(STSF) | fieldRa(0) | fieldS6(SFR_OUT0),
+                                   opWord(LDSF) | fieldRa(0) | fieldS6(SFR_IN1), store};
+    words.insert(words.end(), size_t(extra), store);
+    return fxtest::hexOf(words);
+}
+
+// Bank "k" with three modes (slots 0..2), bank "other" (slot 3); the custom
+// slot is 4 and "(loaded)" becomes bank 2.
+struct StatePlugin {
+    StatePlugin()
+        : table({{"k_0", probeVariant(0), ""},
+                 {"k_1", probeVariant(1), ""},
+                 {"k_2", probeVariant(2), ""},
+                 {"other", probeVariant(3), ""}}),
+          plugin(std::make_unique<FXCorePlugin>(host.clapHost(), table.records(), table.count())) {
+        plugin->activate(48000, 1, 64);
+    }
+    FXCorePlugin& operator*() { return *plugin; }
+    FXCorePlugin* operator->() { return plugin.get(); }
+
+    fxhost::HostContext host;
+    fxtest::ProgramTable table;
+    std::unique_ptr<FXCorePlugin> plugin;
+};
+
+constexpr int kCustomSlot = 4;
+constexpr int kLoadedBank = 2;
+const std::string kCustomA = probeVariant(10);
+const std::string kCustomB = probeVariant(11);
+
+bool load(FXCorePlugin& p, const std::vector<uint8_t>& bytes, size_t maxPerCall = SIZE_MAX) {
+    MemoryIStream in(bytes);
+    in.maxPerCall = maxPerCall;
+    return p.stateLoad(in.stream());
+}
+
+std::vector<uint8_t> save(FXCorePlugin& p) {
+    MemoryOStream out;
+    EXPECT_TRUE(p.stateSave(out.stream()));
+    return out.bytes;
+}
+
+std::vector<double> values(const FXCorePlugin& p) {
+    std::vector<double> v;
+    for (const auto& row : FXCorePlugin::paramDefs()) v.push_back(p.paramValue(row.id));
+    return v;
+}
+
+// Every row of the table, in row order, with the given values.
+Pairs pairsOf(const std::vector<double>& v) {
+    Pairs pairs;
+    for (size_t i = 0; i < v.size(); ++i) pairs.emplace_back(FXCorePlugin::paramDefs()[i].id, v[i]);
+    return pairs;
+}
+
+// A project unlike the defaults in every value: bank "k" in mode 2.
+const std::vector<double> kProject = {0.1, 0.2, 0.3, 0.4, 0.6, 0.7, 1, 0, 1, 0, 1, 0, 1, 0, 1, 2, -3, 6};
+
+// The engine holds the program of `slot`: its words, installed.
+bool engineRuns(const FXCorePlugin& p, int slot) {
+    const auto& program = p.programs[size_t(slot)];
+    if (!program || !p.core.programLoaded || size_t(p.core.programLength) != program->words.size()) return false;
+    return std::equal(program->words.begin(), program->words.end(), p.core.program);
+}
+
+void runOneBlock(FXCorePlugin& p) {
+    fxhost::AudioBlock block(16);
+    fxtest::runBlock(p, block, 16);
+}
+
+// ---- Saving -------------------------------------------------------------
+
+TEST(StateSave, AFreshPluginWritesTheDefaultsAndItsBankName) {
+    FXCorePlugin p(nullptr); // the compiled-in table: one bank
+    std::vector<double> defaults;
+    for (const auto& row : FXCorePlugin::paramDefs()) defaults.push_back(row.defaultValue);
+    const std::string bank = p.banks[0].name;
+    const auto expected = StateBlob::make(2, pairsOf(defaults), "", "", bank);
+    const auto bytes = save(p);
+    EXPECT_EQ(bytes.size(), 240 + bank.size());
+    EXPECT_EQ(bytes, expected.data());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "FXC1");
+    // The strings begin at 228: three empty lengths, then the bank's name.
+    uint32_t bankLength = 0;
+    std::memcpy(&bankLength, bytes.data() + 236, 4);
+    EXPECT_EQ(bankLength, bank.size());
+}
+
+TEST(StateSave, ValuesAsStoredCustomProgramAndSelectedBank) {
+    StatePlugin p;
+    std::string error;
+    ASSERT_TRUE(p->loadCustomHex(kCustomA, "my program", error));
+    p->slotFor(kParamPot0)->store(std::nan("")); // saved as stored
+    p->slotFor(kParamProgram)->store(0.6);       // rounds to bank 1
+    auto v = values(*p);
+    const auto expected = StateBlob::make(2, pairsOf(v), "my program", kCustomA, "other");
+    EXPECT_EQ(save(*p), expected.data());
+
+    FXCorePlugin none(nullptr, nullptr, 0); // no banks: an empty bank name
+    std::vector<double> defaults;
+    for (const auto& row : FXCorePlugin::paramDefs()) defaults.push_back(row.defaultValue);
+    EXPECT_EQ(save(none), StateBlob::make(2, pairsOf(defaults), "", "", "").data());
+}
+
+TEST(StateSave, ShortWritesGiveTheSameBytes) {
+    StatePlugin p;
+    std::string error;
+    ASSERT_TRUE(p->loadCustomHex(kCustomA, "c", error));
+    const auto whole = save(*p);
+    for (size_t perCall : {1, 3, 7, 100}) {
+        MemoryOStream out;
+        out.maxPerCall = perCall;
+        EXPECT_TRUE(p->stateSave(out.stream())) << perCall;
+        EXPECT_EQ(out.bytes, whole) << perCall;
+    }
+}
+
+// A write that takes nothing or reports an error ends the save at once; the
+// bytes already taken stay in the stream.
+TEST(StateSave, AFailingWriteEndsTheSave) {
+    StatePlugin p;
+    std::string error;
+    ASSERT_TRUE(p->loadCustomHex(kCustomA, "c", error));
+    const auto whole = save(*p);
+    struct Case {
+        size_t capacity;
+        int64_t result;
+    };
+    const Case cases[] = {{0, -1}, {0, 0}, {2, -1}, {12, 0}, {100, -1}, {228, 0}, {232, -1}, {whole.size() - 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capacity);
+        // Counts the failed writes: the save must stop at the first.
+        struct Counting {
+            MemoryOStream inner;
+            int failures = 0;
+            clap_ostream stream{this, [](const clap_ostream* s, const void* buffer, uint64_t size) {
+                                    auto* self = static_cast<Counting*>(s->ctx);
+                                    const int64_t n = self->inner.stream()->write(self->inner.stream(), buffer, size);
+                                    if (n <= 0) ++self->failures;
+                                    return n;
+                                }};
+        } out;
+        out.inner.capacity = c.capacity;
+        out.inner.failResult = c.result;
+        out.inner.maxPerCall = 5;
+        EXPECT_FALSE(p->stateSave(&out.stream));
+        EXPECT_EQ(out.failures, 1);
+        EXPECT_EQ(out.inner.bytes, std::vector<uint8_t>(whole.begin(), whole.begin() + long(c.capacity)));
+    }
+}
+
+// A stream that claims to have taken more than it was given is broken: the
+// save stops instead of running past its buffer.
+TEST(StateSave, AWriteClaimingMoreThanGivenFails) {
+    FXCorePlugin p(nullptr);
+    clap_ostream stream{nullptr, [](const clap_ostream*, const void*, uint64_t size) { return int64_t(size + 1); }};
+    EXPECT_FALSE(p.stateSave(&stream));
+    EXPECT_FALSE(p.stateSave(nullptr));
+}
+
+// ---- Loading --------------------------------------------------------------
+
+TEST(StateLoad, RoundTripIntoAFreshPlugin) {
+    StatePlugin a;
+    std::string error;
+    ASSERT_TRUE(a->loadCustomHex(kCustomA, "saved program", error));
+    for (size_t row = 0; row < kProject.size(); ++row) a->paramValues[row].store(kProject[row]);
+    a->slotFor(kParamProgram)->store(kLoadedBank);
+    a->slotFor(kParamMode)->store(0);
+    const auto blob = save(*a);
+
+    StatePlugin b;
+    for (size_t perCall : {SIZE_MAX, size_t(1), size_t(5)}) {
+        SCOPED_TRACE(perCall);
+        ASSERT_TRUE(load(*b, blob, perCall));
+        EXPECT_EQ(values(*b), values(*a));
+        ASSERT_NE(b->programs[kCustomSlot], nullptr);
+        EXPECT_EQ(b->programs[kCustomSlot]->words, a->programs[kCustomSlot]->words);
+        EXPECT_EQ(b->programName(kCustomSlot), "saved program");
+        EXPECT_EQ(b->customHex, kCustomA);
+        EXPECT_EQ(b->bankName(kLoadedBank), "(loaded)");
+        EXPECT_EQ(b->banks.size(), 3u); // "(loaded)" once, however often loaded
+        runOneBlock(*b);
+        EXPECT_TRUE(engineRuns(*b, kCustomSlot));
+        EXPECT_EQ(save(*b), blob);
+    }
+}
+
+// Versions 0 and 1 have no bank name; a version above 2 is refused before
+// anything changes.
+TEST(StateLoad, Versions) {
+    const Pairs pairs = {{kParamPot0, 0.25}, {kParamProgram, 0}};
+    struct Case {
+        uint32_t version;
+        bool loads;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{0xFFFFFFFF, false}}) {
+        SCOPED_TRACE(c.version);
+        StatePlugin p;
+        p->slotFor(kParamProgram)->store(1);
+        const uint32_t requests = p->reapplyRequests.load();
+        // Versions 0 and 1 end before the bank name: "other" is never read.
+        auto blob = StateBlob::make(c.version, pairs, "", "", "other");
+        if (c.version < 2) blob.str("other");
+        MemoryIStream in(blob.data());
+        EXPECT_EQ(p->stateLoad(in.stream()), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(p->paramValue(kParamPot0), 0.25);
+            EXPECT_EQ(p->paramValue(kParamProgram), c.version >= 2 ? 1.0 : 0.0);
+            EXPECT_EQ(in.position, blob.size() - (c.version < 2 ? 9 : 0)); // nothing read past the last field
+            EXPECT_EQ(p->reapplyRequests.load(), requests + 1);
+        } else {
+            EXPECT_EQ(p->paramValue(kParamPot0), 0.5);
+            EXPECT_EQ(p->paramValue(kParamProgram), 1.0);
+            EXPECT_EQ(p->reapplyRequests.load(), requests);
+            EXPECT_EQ(in.position, 8u); // magic and version only
+        }
+    }
+}
+
+TEST(StateLoad, Pairs) {
+    struct Case {
+        const char* what;
+        Pairs pairs;
+        Pairs expected; // ids and values afterwards
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"no pairs change nothing", {}, {{kParamPot0, 0.5}, {kParamInputTrim, 0.0}, {kParamEnable, 1.0}}},
+        {"an unknown id is dropped, the pairs after it load",
+         {{999, 0.9}, {kParamPot0 + 1, 0.9}},
+         {{kParamPot0 + 1, 0.9}, {kParamPot0, 0.5}}},
+        {"values are clamped to their row",
+         {{kParamInputTrim, 30}, {kParamOutputTrim, -100}, {kParamMode, -1}, {kParamPot0, 1.0}},
+         {{kParamInputTrim, 24}, {kParamOutputTrim, -24}, {kParamMode, 0}, {kParamPot0, 1.0}}},
+        {"any order; of two pairs of one id the later wins",
+         {{kParamOutputTrim, 3}, {kParamPot0, 0.1}, {kParamPot0, 0.7}},
+         {{kParamOutputTrim, 3}, {kParamPot0, 0.7}}},
+        {"a NaN passes the clamp rule", {{kParamPot0 + 2, nan}}, {{kParamPot0 + 2, nan}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatePlugin p;
+        EXPECT_TRUE(load(*p, StateBlob::make(2, c.pairs, "", "", "").data()));
+        for (const auto& [id, value] : c.expected) {
+            if (std::isnan(value))
+                EXPECT_TRUE(std::isnan(p->paramValue(id))) << id;
+            else
+                EXPECT_EQ(p->paramValue(id), value) << id;
+        }
+    }
+}
+
+// Loading a custom program selects "(loaded)" at mode 0; the pairs then put
+// "Program" and "Mode" back, and the bank name decides last.
+TEST(StateLoad, CustomProgramAndBankSelection) {
+    struct Case {
+        const char* what;
+        double program, mode;
+        std::string bank;
+        double programAfter, modeAfter;
+        int slot; // the program the next block runs
+    };
+    const Case cases[] = {
+        {"the bank \"(loaded)\" by name", 0, 0, "(loaded)", kLoadedBank, 0, kCustomSlot},
+        {"the pedal's bank by name, mode 2", 0, 2, "k", 0, 2, 2},
+        {"the name wins over the pair", 0, 1, "other", 1, 1, 3},
+        {"no bank of that name: the pair's bank", 1, 0, "gone", 1, 0, 3},
+        {"no bank name (version 1 style)", 0, 1, "", 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatePlugin p;
+        const Pairs pairs = {{kParamProgram, c.program}, {kParamMode, c.mode}};
+        ASSERT_TRUE(load(*p, StateBlob::make(2, pairs, "custom", kCustomA, c.bank).data()));
+        EXPECT_EQ(p->customName, "custom");
+        EXPECT_EQ(p->customGeneration.load(), 1);
+        EXPECT_EQ(p->paramValue(kParamProgram), c.programAfter);
+        EXPECT_EQ(p->paramValue(kParamMode), c.modeAfter);
+        runOneBlock(*p);
+        EXPECT_EQ(p->activeProgram.load(), c.slot);
+        EXPECT_TRUE(engineRuns(*p, c.slot));
+    }
+}
+
+// A project saved in MOD of the pedal's own bank while a custom program was
+// held reopens in MOD: loading the custom program must not leave "Mode" at 0.
+TEST(StateLoad, ModeSurvivesLoadingTheCustomProgram) {
+    StatePlugin a;
+    std::string error;
+    ASSERT_TRUE(a->loadCustomHex(kCustomA, "held", error));
+    a->slotFor(kParamProgram)->store(0); // the pedal's bank ...
+    a->slotFor(kParamMode)->store(2);    // ... in MOD
+    runOneBlock(*a);
+    ASSERT_TRUE(engineRuns(*a, 2));
+    const auto blob = save(*a);
+
+    StatePlugin b;
+    runOneBlock(*b);
+    ASSERT_TRUE(engineRuns(*b, 0));
+    ASSERT_TRUE(load(*b, blob));
+    EXPECT_EQ(b->paramValue(kParamMode), 2.0);
+    EXPECT_EQ(b->paramValue(kParamProgram), 0.0);
+    runOneBlock(*b);
+    EXPECT_EQ(b->activeProgram.load(), 2);
+    EXPECT_TRUE(engineRuns(*b, 2));
+    ASSERT_NE(b->programs[kCustomSlot], nullptr); // and the custom program is held
+    EXPECT_EQ(b->customHex, kCustomA);
+}
+
+// A custom HEX that does not load is ignored: the program held before, its
+// texts and "(loaded)" stay, "Mode" keeps the pair's value, the rest of the
+// load takes effect and the load succeeds.
+TEST(StateLoad, ACustomHexThatFailsKeepsTheProgramHeld) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        StatePlugin p;
+        std::string error;
+        if (held) {
+            ASSERT_TRUE(p->loadCustomHex(kCustomA, "held", error));
+        }
+        const size_t banks = p->banks.size();
+        const auto* program = p->programs[kCustomSlot].get();
+        const int generation = p->customGeneration.load();
+        const uint32_t requests = p->reapplyRequests.load();
+        const Pairs pairs = {{kParamMode, 1}, {kParamPot0, 0.9}, {kParamProgram, 0}};
+        ASSERT_TRUE(load(*p, StateBlob::make(2, pairs, "broken", fxtest::kBrokenHex, "other").data()));
+        EXPECT_EQ(p->programs[kCustomSlot].get(), program);
+        EXPECT_EQ(p->customName, held ? "held" : "");
+        EXPECT_EQ(p->customHex, held ? kCustomA : "");
+        EXPECT_EQ(p->banks.size(), banks);
+        EXPECT_EQ(p->customGeneration.load(), generation);
+        EXPECT_EQ(p->paramValue(kParamMode), 1.0);
+        EXPECT_EQ(p->paramValue(kParamPot0), 0.9);
+        EXPECT_EQ(p->paramValue(kParamProgram), 1.0); // "other" by name
+        EXPECT_EQ(p->reapplyRequests.load(), requests + 1);
+    }
+}
+
+// An empty custom HEX changes nothing of the custom program: the next save
+// writes the one held again, under its own name.
+TEST(StateLoad, AnEmptyCustomHexKeepsTheProgramHeld) {
+    StatePlugin p;
+    std::string error;
+    ASSERT_TRUE(p->loadCustomHex(kCustomA, "held", error));
+    const auto* program = p->programs[kCustomSlot].get();
+    ASSERT_TRUE(load(*p, StateBlob::make(2, {{kParamProgram, 0}}, "dropped name", "", "k").data()));
+    EXPECT_EQ(p->programs[kCustomSlot].get(), program);
+    EXPECT_EQ(p->customGeneration.load(), 1);
+    EXPECT_EQ(p->paramValue(kParamProgram), 0.0);
+
+    StatePlugin fresh;
+    ASSERT_TRUE(load(*fresh, save(*p)));
+    EXPECT_EQ(fresh->customName, "held");
+    EXPECT_EQ(fresh->customHex, kCustomA);
+    EXPECT_EQ(fresh->paramValue(kParamProgram), 0.0);
+}
+
+// Two custom programs in turn: "(loaded)" is added once, the slot replaced.
+TEST(StateLoad, ASecondCustomProgramReplacesTheFirst) {
+    StatePlugin p;
+    ASSERT_TRUE(load(*p, StateBlob::make(2, {}, "a", kCustomA, "(loaded)").data()));
+    runOneBlock(*p);
+    ASSERT_TRUE(engineRuns(*p, kCustomSlot));
+    const auto wordsA = p->programs[kCustomSlot]->words;
+    ASSERT_TRUE(load(*p, StateBlob::make(2, {}, "b", kCustomB, "(loaded)").data()));
+    EXPECT_EQ(p->banks.size(), 3u);
+    EXPECT_NE(p->programs[kCustomSlot]->words, wordsA);
+    runOneBlock(*p);
+    EXPECT_TRUE(engineRuns(*p, kCustomSlot));
+    EXPECT_EQ(p->programName(kCustomSlot), "b");
+}
+
+// The next block after a load applies the selected program afresh and asks
+// for a rescan, even when the selection is the one already running.
+TEST(StateLoad, TheNextBlockAppliesTheProgramAgain) {
+    StatePlugin p;
+    runOneBlock(*p);
+    runOneBlock(*p);
+    const int callbacks = p.host.callbackRequests.load();
+    const int32_t counter = p->core.sampleCounter;
+    ASSERT_NE(counter, 0);
+    ASSERT_TRUE(load(*p, StateBlob::make(2, {{kParamProgram, 0}, {kParamMode, 0}}, "", "", "k").data()));
+    runOneBlock(*p);
+    EXPECT_EQ(p.host.callbackRequests.load(), callbacks + 1);
+    EXPECT_TRUE(engineRuns(*p, 0));
+    EXPECT_EQ(p->core.sampleCounter, 16); // started again from the presets
+    runOneBlock(*p);
+    EXPECT_EQ(p.host.callbackRequests.load(), callbacks + 1);
+}
+
+// ---- String lengths -----------------------------------------------------
+
+TEST(StateLoad, StringLengthCap) {
+    struct Case {
+        const char* what;
+        int field; // 0 name, 1 HEX, 2 bank name
+        uint32_t length;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a name of exactly 16 MiB", 0, kMaxString, true},
+        {"a name one byte longer", 0, kMaxString + 1, false},
+        {"a bank name of exactly 16 MiB", 2, kMaxString, true},
+        {"a bank name one byte longer", 2, kMaxString + 1, false},
+        {"a HEX one byte longer", 1, kMaxString + 1, false},
+        {"the largest length field", 1, 0xFFFFFFFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatePlugin p;
+        StateBlob blob;
+        blob.u32(fxtest::kStateMagic).u32(2).u32(1).u32(kParamPot0).f64(0.75);
+        for (int field = 0; field < 3; ++field) {
+            if (field == c.field) {
+                blob.u32(c.length);
+                if (c.length <= kMaxString + 1) blob.bytes(std::string(c.length, 'x'));
+            } else {
+                blob.str("");
+            }
+        }
+        MemoryIStream in(blob.data());
+        in.maxPerCall = 1 << 20;
+        EXPECT_EQ(p->stateLoad(in.stream()), c.loads);
+        EXPECT_EQ(p->paramValue(kParamPot0), 0.75); // the pair was read before
+        if (!c.loads) {
+            EXPECT_EQ(in.position, size_t(28 + 4 * c.field)); // nothing read past the length
+        }
+        EXPECT_EQ(p->customName, ""); // without a HEX the name is dropped
+        EXPECT_EQ(p->paramValue(kParamProgram), 0.0);
+    }
+}
+
+// ---- Loads that fail part way --------------------------------------------
+
+// A blob cut at any byte, or whose stream reports an error there, fails and
+// leaves exactly this: the pairs read complete before the cut are stored;
+// the custom program held before, the bank selection and the forced
+// re-apply are untouched.
+TEST(StateLoad, ABlobCutAnywhereFails) {
+    std::vector<double> defaults;
+    for (const auto& row : FXCorePlugin::paramDefs()) defaults.push_back(row.defaultValue);
+    // Pairs with Program 0: the name "other" would select bank 1.
+    std::vector<double> project = kProject;
+    project[size_t(paramRow(kParamProgram))] = 0;
+    const auto blob = StateBlob::make(2, pairsOf(project), "custom", kCustomB, "other");
+
+    enum class Fault { End, Error, EndByteByByte };
+    for (const Fault fault : {Fault::End, Fault::Error, Fault::EndByteByByte}) {
+        for (size_t cut = 0; cut < blob.size(); ++cut) {
+            // Byte by byte is slow: every field boundary and a few inside.
+            if (fault == Fault::EndByteByByte && cut > 260 && cut % 97 != 0 && cut + 8 < blob.size()) continue;
+            SCOPED_TRACE(testing::Message() << "fault " << int(fault) << " at byte " << cut);
+            StatePlugin p;
+            std::string error;
+            ASSERT_TRUE(p->loadCustomHex(kCustomA, "held", error));
+            const auto* held = p->programs[kCustomSlot].get();
+            const std::vector<double> before = values(*p); // "(loaded)", mode 0
+            const uint32_t requests = p->reapplyRequests.load();
+
+            MemoryIStream in(fault == Fault::Error ? blob.data() : blob.cut(cut));
+            if (fault == Fault::Error) in.errorAt = cut;
+            if (fault == Fault::EndByteByByte) in.maxPerCall = 1;
+            ASSERT_FALSE(p->stateLoad(in.stream()));
+
+            const size_t complete = cut < 12 ? 0 : std::min<size_t>((cut - 12) / 12, project.size());
+            const std::vector<double> after = values(*p);
+            for (size_t row = 0; row < after.size(); ++row)
+                ASSERT_EQ(after[row], row < complete ? project[row] : before[row]) << "row " << row;
+            ASSERT_EQ(p->programs[kCustomSlot].get(), held);
+            ASSERT_EQ(p->customHex, kCustomA);
+            ASSERT_EQ(p->customGeneration.load(), 1);
+            ASSERT_EQ(p->banks.size(), 3u);
+            ASSERT_EQ(p->reapplyRequests.load(), requests);
+        }
+    }
+}
+
+TEST(StateLoad, BrokenStreams) {
+    FXCorePlugin p(nullptr);
+    EXPECT_FALSE(p.stateLoad(nullptr));
+    clap_istream noRead{nullptr, nullptr};
+    EXPECT_FALSE(p.stateLoad(&noRead));
+    // A stream that claims to have given more than was asked.
+    clap_istream tooMuch{nullptr, [](const clap_istream*, void*, uint64_t size) { return int64_t(size + 1); }};
+    EXPECT_FALSE(p.stateLoad(&tooMuch));
+    // A wrong magic, and a magic cut short.
+    EXPECT_FALSE(load(p, StateBlob().u32(0x32435846).u32(2).u32(0).data()));
+    EXPECT_FALSE(load(p, {'F', 'X', 'C'}));
+    EXPECT_FALSE(load(p, {}));
+}
+
+// ---- Through the CLAP extension --------------------------------------------
+
+TEST(StateLoad, TheClapExtensionForwards) {
+    StatePlugin a;
+    std::string error;
+    ASSERT_TRUE(a->loadCustomHex(kCustomA, "held", error));
+    const clap_plugin* plugin = &a->clapPlugin;
+    const auto* state = static_cast<const clap_plugin_state*>(plugin->get_extension(plugin, CLAP_EXT_STATE));
+    ASSERT_NE(state, nullptr);
+    MemoryOStream out;
+    out.maxPerCall = 3;
+    ASSERT_TRUE(state->save(plugin, out.stream()));
+    EXPECT_EQ(out.bytes, save(*a));
+
+    StatePlugin b;
+    MemoryIStream in(out.bytes);
+    in.maxPerCall = 2;
+    EXPECT_TRUE(state->load(&b->clapPlugin, in.stream()));
+    EXPECT_EQ(b->customHex, kCustomA);
+    MemoryIStream cut(std::vector<uint8_t>(out.bytes.begin(), out.bytes.begin() + 30));
+    EXPECT_FALSE(state->load(&b->clapPlugin, cut.stream()));
+}
+
+} // namespace
