@@ -1,0 +1,116 @@
+// Feeds arbitrary bytes to the plug-in's state load, as a host's stream that
+// gives a few bytes per read, and checks what every load must keep:
+// - every parameter value stays within its row's range (or is a NaN);
+// - banks are only ever added as "(loaded)", at the end, and only with a
+//   custom program that loaded; a custom program and its texts go together;
+// - a load that fails asks for no re-apply and changes no custom program;
+// - a load that succeeds saves a blob that loads again into a fresh plug-in
+//   selecting the same program, and that blob saves back byte for byte.
+#include "FXCorePlugin.h"
+
+#include <clap/stream.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fxcoreplug::FXCorePlugin;
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// A stream over the input that gives at most `perCall` bytes per read.
+struct InputStream {
+    const uint8_t* data;
+    size_t size;
+    size_t position = 0;
+    size_t perCall;
+    clap_istream stream{this, &InputStream::read};
+
+    static int64_t read(const clap_istream* s, void* buffer, uint64_t size) {
+        auto* self = static_cast<InputStream*>(s->ctx);
+        const size_t n = std::min<uint64_t>({size, self->perCall, self->size - self->position});
+        if (n > 0) std::memcpy(buffer, self->data + self->position, n);
+        self->position += n;
+        return int64_t(n);
+    }
+};
+
+struct OutputStream {
+    std::vector<uint8_t> bytes;
+    clap_ostream stream{this, &OutputStream::write};
+
+    static int64_t write(const clap_ostream* s, const void* buffer, uint64_t size) {
+        auto* self = static_cast<OutputStream*>(s->ctx);
+        const auto* p = static_cast<const uint8_t*>(buffer);
+        self->bytes.insert(self->bytes.end(), p, p + size);
+        return int64_t(size);
+    }
+};
+
+std::vector<uint8_t> save(FXCorePlugin& p) {
+    OutputStream out;
+    require(p.stateSave(&out.stream));
+    return out.bytes;
+}
+
+bool load(FXCorePlugin& p, const uint8_t* data, size_t size, size_t perCall) {
+    InputStream in{data, size, 0, perCall};
+    const bool ok = p.stateLoad(&in.stream);
+    require(in.position <= size);
+    return ok;
+}
+
+void checkInvariants(const FXCorePlugin& p, size_t banksBefore) {
+    const auto& defs = FXCorePlugin::paramDefs();
+    for (size_t row = 0; row < defs.size(); ++row) {
+        const double v = p.paramValues[row].load();
+        require(std::isnan(v) || (v >= defs[row].minValue && v <= defs[row].maxValue));
+    }
+    require(p.banks.size() == banksBefore || p.banks.size() == banksBefore + 1);
+    require(p.banks.data() == p.bankTable && p.publishedBankCount() == int(p.banks.size()));
+    const bool held = p.programs.back() != nullptr;
+    require(held == (p.customGeneration.load() > 0));
+    require(held == !p.customHex.empty());
+    require(held == (p.banks.size() == banksBefore + 1));
+    if (held) require(p.banks.back().name == "(loaded)" && p.programs.back()->name == p.customName);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const size_t perCall = 1 + size % 61; // a host may give any number of bytes per read
+
+    FXCorePlugin plugin(nullptr);
+    const size_t banks = plugin.banks.size();
+    const uint32_t requests = plugin.reapplyRequests.load();
+    const bool ok = load(plugin, data, size, perCall);
+    checkInvariants(plugin, banks);
+    if (!ok) {
+        require(plugin.reapplyRequests.load() == requests);
+        require(plugin.customGeneration.load() == 0);
+        return 0;
+    }
+    require(plugin.reapplyRequests.load() == requests + 1);
+
+    // What was loaded survives a save and a load into a fresh plug-in.
+    const std::vector<uint8_t> saved = save(plugin);
+    FXCorePlugin second(nullptr);
+    require(load(second, saved.data(), saved.size(), saved.size()));
+    checkInvariants(second, banks);
+    require(second.resolveProgramIndex() == plugin.resolveProgramIndex());
+    require(second.customHex == plugin.customHex && second.customName == plugin.customName);
+    const std::vector<uint8_t> again = save(second);
+
+    FXCorePlugin third(nullptr);
+    require(load(third, again.data(), again.size(), 1));
+    require(save(third) == again);
+    return 0;
+}
