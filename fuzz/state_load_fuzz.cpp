@@ -7,6 +7,7 @@
 // - a load that succeeds saves a blob that loads again into a fresh plug-in
 //   selecting the same program, and that blob saves back byte for byte.
 #include "FXCorePlugin.h"
+#include "IntelHexWriter.h"
 
 #include <clap/stream.h>
 
@@ -20,7 +21,37 @@
 
 namespace {
 
+using fxcoreplug::EmbeddedProgram;
 using fxcoreplug::FXCorePlugin;
+
+// A small program table, loaded in every plug-in the target makes: a bank of
+// two modes and a bank of one, built from one-word programs so that each
+// plug-in costs little to make. Each load starts from a fresh plug-in.
+struct SmallTable {
+    std::string hex[3];
+    EmbeddedProgram records[4];
+
+    SmallTable() {
+        for (int i = 0; i < 3; ++i) {
+            fxcore::FXCoreProgram program;
+            program.words = {uint32_t(i)};
+            hex[i] = fxcore::writeIntelHex(program);
+        }
+        records[0] = {"pedal_0", hex[0].c_str(), nullptr};
+        records[1] = {"pedal_1", hex[1].c_str(), "NAME Second\nPOT0 LEVEL\n"};
+        records[2] = {"other", hex[2].c_str(), nullptr};
+        records[3] = {nullptr, nullptr, nullptr};
+    }
+};
+
+const SmallTable& smallTable() {
+    static const SmallTable table;
+    return table;
+}
+
+struct FreshPlugin : FXCorePlugin {
+    FreshPlugin() : FXCorePlugin(nullptr, smallTable().records, 3) {}
+};
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -88,7 +119,7 @@ void checkInvariants(const FXCorePlugin& p, size_t banksBefore) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t perCall = 1 + size % 61; // a host may give any number of bytes per read
 
-    FXCorePlugin plugin(nullptr);
+    FreshPlugin plugin;
     const size_t banks = plugin.banks.size();
     const uint32_t requests = plugin.reapplyRequests.load();
     const bool ok = load(plugin, data, size, perCall);
@@ -102,14 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What was loaded survives a save and a load into a fresh plug-in.
     const std::vector<uint8_t> saved = save(plugin);
-    FXCorePlugin second(nullptr);
+    FreshPlugin second;
     require(load(second, saved.data(), saved.size(), saved.size()));
     checkInvariants(second, banks);
     require(second.resolveProgramIndex() == plugin.resolveProgramIndex());
     require(second.customHex == plugin.customHex && second.customName == plugin.customName);
     const std::vector<uint8_t> again = save(second);
 
-    FXCorePlugin third(nullptr);
+    FreshPlugin third;
     require(load(third, again.data(), again.size(), 1));
     require(save(third) == again);
     return 0;

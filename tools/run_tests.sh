@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project twice (Release, and AddressSanitizer + UBSan) and runs the
-# whole test suite in both. Exits non-zero when any build or test fails.
+# whole test suite in both; builds the libFuzzer targets and runs them over
+# their seeds; builds the stress tests under ThreadSanitizer and runs them,
+# where any report fails the run. Exits non-zero when any build or test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -24,6 +26,13 @@ echo "== libFuzzer targets (clang)"
 configure_and_build "$BUILD/fuzz" --target fuzzers \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFXCORE_BUILD_FUZZ=ON -DFXCORE_BUILD_BENCH=OFF
+
+# The stress tests alone. -Wno-tsan: the engine's duty meter is a sequence
+# lock whose fences ThreadSanitizer does not model; every field it guards is
+# atomic, so no race can hide behind them.
+echo "== ThreadSanitizer build (stress tests)"
+configure_and_build "$BUILD/tsan" --target plugin_stress_tests \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFXCORE_SANITIZE=thread -DFXCORE_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-Wno-tsan
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -67,3 +76,6 @@ ctest --test-dir "$BUILD/release" -j "$JOBS" --output-on-failure
 echo "== Panel screenshot: $BUILD/release/screenshots/panel.png"
 echo "== Tests (AddressSanitizer + UBSan)"
 ctest --test-dir "$BUILD/asan" -j "$JOBS" --output-on-failure
+echo "== Stress tests (ThreadSanitizer: any report fails)"
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+    ctest --test-dir "$BUILD/tsan" -R '^Stress\.' --output-on-failure
