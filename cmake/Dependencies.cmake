@@ -29,6 +29,9 @@ target_include_directories(vstgui SYSTEM INTERFACE "${FXCORE_VST3SDK_INCLUDE_DIR
 target_compile_definitions(vstgui INTERFACE DEVELOPMENT=1)
 target_link_libraries(vstgui INTERFACE vstgui_static PkgConfig::VSTGUI_DEPS Threads::Threads ${CMAKE_DL_LIBS})
 
+# Sound files for the renderer (tools/render), from libsndfile1-dev.
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+
 find_package(GTest REQUIRED)
 if(FXCORE_BUILD_BENCH)
   find_package(benchmark REQUIRED)

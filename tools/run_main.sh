@@ -1,9 +1,36 @@
 #!/usr/bin/env bash
-# The project's main job: build in Release and run the engine benchmark.
+# The project's main job: builds everything in Release, installs the plug-in
+# into ~/.clap, and plays the built-in plucked phrase through the installed
+# plug-in in each of the pedal's three modes, writing out/demo-shimmer.wav,
+# out/demo-echo.wav and out/demo-mod.wav and printing each file's length,
+# peak and RMS level.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=${FXCORE_BUILD_DIR:-$ROOT/build}/release
+OUT=$ROOT/out
+
+echo "== Release build"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
-"$BUILD/bench/engine_bench"
+echo "== Installing the plug-in"
+cmake --build "$BUILD" --target install-clap | grep -F 'Installed' || true
+BUNDLE=$HOME/.clap/FXCorePedal.clap
+
+echo "== Rendering the demo phrase through each mode"
+mkdir -p "$OUT"
+# Installed less than four folders deep (root's ~/.clap), the plug-in leaves
+# VSTGUI without a bundle folder, and VSTGUI says so on standard error; the
+# editor needs none, so that one line is dropped here.
+render() { # mode, knob settings...
+    local mode=$1; shift
+    "$BUILD/tools/render/fxrender" --plugin "$BUNDLE" --mode "$mode" "$@" --tail 3 -o "$OUT/demo-$mode.wav" \
+        2> >(grep -vx 'Could not determine bundle location.' >&2)
+}
+render shimmer --reverb 0.75 --delay 0.3 --mix 0.6 --tweak 0.95
+render echo --reverb 0.4 --delay 0.6 --mix 0.6 --tweak 0.8
+render mod --reverb 0.5 --delay 0.4 --mix 0.6 --tweak 0.9
+
+echo
+echo "Listen to $OUT/demo-*.wav. Other sounds: $BUILD/tools/render/fxrender --help"
+echo "Engine benchmark: $BUILD/bench/engine_bench"

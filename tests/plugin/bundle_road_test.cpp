@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -261,6 +263,33 @@ TEST(BundleReload, OpenCloseOpen) {
         auto plugin = PluginInstance::create(*bundle, host, kId, error);
         ASSERT_NE(plugin, nullptr) << error;
     }
+}
+
+// Installed where the toolkit finds no bundle folder three levels up
+// (/root/.clap/FXCorePedal.clap is such a place), the bundle still loads
+// and makes its plug-in.
+TEST(BundleReload, LoadsFromShallowFolders) {
+    const std::string unique = std::to_string(getpid());
+    const std::filesystem::path places[] = {
+        "/tmp/fxcore_bundle_" + unique + "/FXCorePedal.clap",     // three levels
+        "/tmp/FXCorePedal_" + unique + ".clap",                    // two
+        "/tmp/fxcore_bundle_" + unique + "/a/b/FXCorePedal.clap", // deep enough
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place);
+        std::filesystem::create_directories(place.parent_path());
+        std::filesystem::copy_file(FXCORE_BUNDLE_PATH, place, std::filesystem::copy_options::overwrite_existing);
+        {
+            std::string error;
+            auto bundle = ClapBundle::open(place.string(), error);
+            ASSERT_NE(bundle, nullptr) << error;
+            HostContext host;
+            auto plugin = PluginInstance::create(*bundle, host, kId, error);
+            EXPECT_NE(plugin, nullptr) << error;
+        }
+        std::filesystem::remove(place);
+    }
+    std::filesystem::remove_all("/tmp/fxcore_bundle_" + unique);
 }
 
 } // namespace

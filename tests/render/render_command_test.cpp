@@ -1,0 +1,260 @@
+// fxrender as a user runs it: the demo phrase and sound files through the
+// built plug-in into WAV files of the right length, rate and format, and a
+// one-line error with its exit status for every kind of bad input.
+//
+// The firmware's sound is not assumed beyond one property of the pedal: with
+// MIX at 0 the output is the input.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<std::string> s_scratchFiles;
+
+// A file name of this test and process, so that the Release and sanitizer
+// builds and parallel ctest never share files; removed when the test ends.
+std::string scratchPath(const std::string& leaf) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    s_scratchFiles.push_back(::testing::TempDir() + "fxrender_" + std::to_string(getpid()) + "_" + info->name() + "_" +
+                             leaf);
+    return s_scratchFiles.back();
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool exists(const std::string& path) { return std::ifstream(path).good(); }
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs fxrender with these arguments; standard output and error captured
+// (so standard error is no terminal).
+Outcome fxrender(const std::string& args) {
+    const std::string outFile = scratchPath("stdout.txt");
+    const std::string errFile = scratchPath("stderr.txt");
+    const int status = std::system((std::string(FXRENDER_PATH) + " " + args + " >" + outFile + " 2>" + errFile).c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(outFile), readText(errFile)};
+}
+
+struct Sound {
+    int rate = 0;
+    int channels = 0;
+    int format = 0;
+    std::vector<float> samples; // interleaved
+    size_t frames() const { return channels ? samples.size() / size_t(channels) : 0; }
+};
+
+Sound readSound(const std::string& path) {
+    Sound s;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) return s;
+    s.rate = info.samplerate;
+    s.channels = info.channels;
+    s.format = info.format;
+    s.samples.resize(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(file, s.samples.data(), info.frames);
+    sf_close(file);
+    return s;
+}
+
+// A 16-bit WAV file of `seconds`: channel c is a sine of 220 x (c + 1) Hz.
+void writeSines(const std::string& path, int rate, int channels, double seconds) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    const size_t frames = size_t(seconds * rate);
+    std::vector<float> samples(frames * size_t(channels));
+    for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[i * size_t(channels) + size_t(c)] = 0.5f * float(std::sin(2.0 * M_PI * 220.0 * (c + 1) * double(i) / rate));
+    sf_writef_float(file, samples.data(), sf_count_t(frames));
+    sf_close(file);
+}
+
+class FxrenderCommand : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const std::string& path : s_scratchFiles) std::remove(path.c_str());
+        s_scratchFiles.clear();
+    }
+};
+
+constexpr size_t kDemoFrames = 312000; // 6.5 s at 48000 Hz
+constexpr size_t kPluginTail = 32768;
+
+// The demo phrase through each mode: stereo at 48000 Hz, the phrase plus the
+// tail asked for (or the plug-in's own), in the format asked for, not silent,
+// and a summary with the levels on standard output.
+TEST_F(FxrenderCommand, DemoThroughEachMode) {
+    struct Case {
+        const char* args;
+        const char* title;
+        size_t frames;
+        int subtype;
+    };
+    const Case cases[] = {
+        {"--mode shimmer --tail 0.5", "SHIMMER", kDemoFrames + 24000, SF_FORMAT_FLOAT},
+        {"--mode echo --delay 0.7 --tweak 0.2 --format pcm24", "ECHO", kDemoFrames + kPluginTail, SF_FORMAT_PCM_24},
+        {"--mode mod --pot 3=0.9 --input-trim -6 --output-trim 3 --tail 0", "MOD", kDemoFrames, SF_FORMAT_FLOAT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string output = scratchPath(std::string(c.title) + ".wav");
+        const Outcome run = fxrender(std::string(c.args) + " -o " + output);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find(output + ": " + c.title + ", "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("48000 Hz"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("peak -"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("RMS -"), std::string::npos) << run.out;
+
+        const Sound sound = readSound(output);
+        EXPECT_EQ(sound.rate, 48000);
+        EXPECT_EQ(sound.channels, 2);
+        EXPECT_EQ(sound.format, SF_FORMAT_WAV | c.subtype);
+        EXPECT_EQ(sound.frames(), c.frames);
+        float peak = 0.0f;
+        for (float s : sound.samples) {
+            ASSERT_TRUE(std::isfinite(s));
+            peak = std::max(peak, std::fabs(s));
+        }
+        EXPECT_GT(peak, 0.05f);
+    }
+}
+
+// A sound file in, a WAV file out at the input's rate, with the tail after
+// it. With MIX at 0 the pedal passes its input: a mono input reaches both
+// channels, a stereo input keeps its channels apart, and the tail is silent.
+TEST_F(FxrenderCommand, SoundFileInWavOut) {
+    struct Case {
+        int rate;
+        int channels;
+    };
+    for (const Case c : {Case{44100, 1}, Case{32000, 2}}) {
+        SCOPED_TRACE(c.channels);
+        const std::string input = scratchPath("in.wav");
+        const std::string output = scratchPath("out.wav");
+        writeSines(input, c.rate, c.channels, 1.0);
+        const Outcome run = fxrender(input + " -o " + output + " --mix 0 --tail 0.25");
+        ASSERT_EQ(run.status, 0) << run.err;
+
+        const Sound in = readSound(input);
+        const Sound out = readSound(output);
+        EXPECT_EQ(out.rate, c.rate);
+        EXPECT_EQ(out.channels, 2);
+        ASSERT_EQ(out.frames(), in.frames() + size_t(c.rate / 4));
+        for (size_t i = 0; i < out.frames(); ++i) {
+            for (size_t ch = 0; ch < 2; ++ch) {
+                const size_t source = c.channels == 1 ? 0 : ch;
+                const float expected = i < in.frames() ? in.samples[i * size_t(c.channels) + source] : 0.0f;
+                ASSERT_NEAR(out.samples[2 * i + ch], expected, 1e-5f) << "frame " << i << " channel " << ch;
+            }
+        }
+    }
+}
+
+// Bad input: one line on standard error, the exit status, and no output.
+TEST_F(FxrenderCommand, BadInput) {
+    const std::string text = scratchPath("text.wav");
+    std::ofstream(text) << "this is no sound file\n";
+    const std::string threeChannels = scratchPath("three.wav");
+    writeSines(threeChannels, 8000, 3, 0.1);
+    const std::string mono = scratchPath("mono.wav");
+    writeSines(mono, 8000, 1, 0.1);
+
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/nonexistent/in.wav", 1, "cannot read '/nonexistent/in.wav': "},
+        {text, 1, "cannot read '" + text + "': "},
+        {threeChannels, 1, "has 3 channels; only mono and stereo are taken"},
+        {"--mode chorus", 2, "unknown mode 'chorus' (choose shimmer, echo or mod)"},
+        {"--mode", 2, "--mode needs a value"},
+        {"--reverb 1.5", 2, "--reverb takes a value from 0 to 1, not '1.5'"},
+        {"--tweak -0.01", 2, "--tweak takes a value from 0 to 1, not '-0.01'"},
+        {"--mix x", 2, "--mix takes a value from 0 to 1, not 'x'"},
+        {"--pot 2=-0.1", 2, "--pot 2 takes a value from 0 to 1, not '-0.1'"},
+        {"--pot 6=0.5", 2, "--pot takes N=V with a pot number N from 0 to 5, not '6=0.5'"},
+        {"--input-trim 30", 2, "--input-trim takes a level from -24 to 24 dB, not '30'"},
+        {"--tail -1", 2, "--tail takes a number of seconds from 0 to 600, not '-1'"},
+        {"--format mp3", 2, "unknown format 'mp3' (choose float or pcm24)"},
+        {"--loud", 2, "unknown option '--loud' (see --help)"},
+        {mono + " " + mono, 2, "more than one input file given"},
+        {"--plugin /nonexistent/FXCorePedal.clap", 1, "no plug-in bundle at '/nonexistent/FXCorePedal.clap'"},
+        {"--plugin " + text, 1, "cannot load the plug-in bundle '" + text + "': "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string output = scratchPath("out.wav");
+        const Outcome run = fxrender("-o " + output + " " + c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err.rfind("fxrender: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(exists(output));
+        EXPECT_EQ(run.out, "");
+    }
+
+    // No output file named; the input would be overwritten.
+    Outcome run = fxrender(mono);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "fxrender: no output file given (-o output.wav)\n");
+    run = fxrender(mono + " -o " + mono);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "fxrender: the output would overwrite the input '" + mono + "'\n");
+}
+
+// Progress goes to standard error for a long file even when that is no
+// terminal, one line a tenth; a short file off a terminal shows none.
+TEST_F(FxrenderCommand, ProgressForLongFiles) {
+    const std::string longInput = scratchPath("long.wav");
+    writeSines(longInput, 8000, 1, 31.0); // long in seconds, few frames
+    Outcome run = fxrender(longInput + " -o " + scratchPath("long_out.wav") + " --tail 0");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string expected;
+    for (int p = 0; p <= 100; p += 10) expected += "fxrender: " + std::to_string(p) + "%\n";
+    EXPECT_EQ(run.err, expected);
+
+    const std::string shortInput = scratchPath("short.wav");
+    writeSines(shortInput, 8000, 1, 2.0);
+    run = fxrender(shortInput + " -o " + scratchPath("short_out.wav"));
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(FxrenderCommand, Help) {
+    const Outcome run = fxrender("--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: fxrender", 0), 0u);
+    EXPECT_NE(run.out.find("--mode shimmer|echo|mod"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+}
+
+} // namespace
