@@ -233,14 +233,15 @@ TEST(StateLoad, Versions) {
         p->slotFor(kParamProgram)->store(1);
         const uint32_t requests = p->reapplyRequests.load();
         // Versions 0 and 1 end before the bank name: "other" is never read.
+        // Nor is anything after the last field.
         auto blob = StateBlob::make(c.version, pairs, "", "", "other");
-        if (c.version < 2) blob.str("other");
+        blob.str("other");
         MemoryIStream in(blob.data());
         EXPECT_EQ(p->stateLoad(in.stream()), c.loads);
         if (c.loads) {
             EXPECT_EQ(p->paramValue(kParamPot0), 0.25);
             EXPECT_EQ(p->paramValue(kParamProgram), c.version >= 2 ? 1.0 : 0.0);
-            EXPECT_EQ(in.position, blob.size() - (c.version < 2 ? 9 : 0)); // nothing read past the last field
+            EXPECT_EQ(in.position, blob.size() - 9); // nothing read past the last field
             EXPECT_EQ(p->reapplyRequests.load(), requests + 1);
         } else {
             EXPECT_EQ(p->paramValue(kParamPot0), 0.5);
@@ -517,8 +518,11 @@ TEST(StateLoad, BrokenStreams) {
     // A stream that claims to have given more than was asked.
     clap_istream tooMuch{nullptr, [](const clap_istream*, void*, uint64_t size) { return int64_t(size + 1); }};
     EXPECT_FALSE(p.stateLoad(&tooMuch));
-    // A wrong magic, and a magic cut short.
-    EXPECT_FALSE(load(p, StateBlob().u32(0x32435846).u32(2).u32(0).data()));
+    // A wrong magic changes nothing, and a magic cut short.
+    auto wrongMagic = StateBlob::make(2, {{kParamPot0, 0.9}}, "", "", "");
+    wrongMagic = StateBlob().u32(0x32435846).bytes(std::string(wrongMagic.data().begin() + 4, wrongMagic.data().end()));
+    EXPECT_FALSE(load(p, wrongMagic.data()));
+    EXPECT_EQ(p.paramValue(kParamPot0), 0.5);
     EXPECT_FALSE(load(p, {'F', 'X', 'C'}));
     EXPECT_FALSE(load(p, {}));
 }
