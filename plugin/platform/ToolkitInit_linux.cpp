@@ -41,10 +41,13 @@ bool toolkitFindsBundleFolder(const char* path) {
     return true;
 }
 
-void* ownBinaryHandle() {
+// The handle VSTGUI gets. The plug-in's own handle is taken in every case,
+// so that the plug-in stays mapped while the toolkit keeps pointers into it.
+void* toolkitHandle() {
     Dl_info info{};
-    if (dladdr(&s_anchor, &info) != 0 && info.dli_fname && toolkitFindsBundleFolder(info.dli_fname)) {
-        if (void* handle = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD)) return handle;
+    if (dladdr(&s_anchor, &info) != 0 && info.dli_fname) {
+        void* own = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+        if (own && toolkitFindsBundleFolder(info.dli_fname)) return own;
     }
     return dlopen(nullptr, RTLD_LAZY);
 }
@@ -52,7 +55,7 @@ void* ownBinaryHandle() {
 } // namespace
 
 void prepareToolkit(const char*) {
-    VSTGUI::init(ownBinaryHandle());
+    VSTGUI::init(toolkitHandle());
 }
 
 } // namespace fxcoreplug
