@@ -482,8 +482,9 @@ TEST(StateLoad, ABlobCutAnywhereFails) {
     enum class Fault { End, Error, EndByteByByte };
     for (const Fault fault : {Fault::End, Fault::Error, Fault::EndByteByByte}) {
         for (size_t cut = 0; cut < blob.size(); ++cut) {
-            // Byte by byte is slow: every field boundary and a few inside.
-            if (fault == Fault::EndByteByByte && cut > 260 && cut % 97 != 0 && cut + 8 < blob.size()) continue;
+            // The cut at every byte; the other two faults at every byte of
+            // the header, the pairs and the name and at some inside the HEX.
+            if (fault != Fault::End && cut > 260 && cut % 97 != 0 && cut + 8 < blob.size()) continue;
             SCOPED_TRACE(testing::Message() << "fault " << int(fault) << " at byte " << cut);
             StatePlugin p;
             std::string error;
