@@ -209,6 +209,7 @@ TEST_F(FxrenderCommand, BadInput) {
         {mono + " " + mono, 2, "more than one input file given"},
         {"--plugin /nonexistent/FXCorePedal.clap", 1, "no plug-in bundle at '/nonexistent/FXCorePedal.clap'"},
         {"--plugin " + text, 1, "cannot load the plug-in bundle '" + text + "': "},
+        {"-o /nonexistent/out.wav", 1, "cannot write '/nonexistent/out.wav': "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
