@@ -53,7 +53,7 @@ trap stop_xvfb EXIT
 start_xvfb() {
     local number_file="$BUILD/xvfb.display"
     rm -f "$number_file"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>"$BUILD/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 +bs -nolisten tcp 3>"$number_file" 2>"$BUILD/xvfb.log" &
     XVFB_PID=$!
     for _ in $(seq 100); do
         if grep -qE '^[0-9]+$' "$number_file" 2>/dev/null; then
@@ -71,11 +71,12 @@ start_xvfb
 
 echo "== libFuzzer targets over their seed corpora"
 ctest --test-dir "$BUILD/fuzz" -R '^libfuzzer_' --output-on-failure
-echo "== Tests (Release)"
-ctest --test-dir "$BUILD/release" -j "$JOBS" --output-on-failure
-echo "== Panel screenshot: $BUILD/release/screenshots/panel.png"
-echo "== Tests (AddressSanitizer + UBSan)"
-ctest --test-dir "$BUILD/asan" -j "$JOBS" --output-on-failure
 echo "== Stress tests (ThreadSanitizer: any report fails)"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
     ctest --test-dir "$BUILD/tsan" -R '^Stress\.' --output-on-failure
+echo "== Tests (Release)"
+ctest --test-dir "$BUILD/release" -j "$JOBS" --output-on-failure
+echo "== Panel screenshot: $BUILD/release/screenshots/panel.png"
+# The full suite last, so that the closing line counts every test.
+echo "== Tests (AddressSanitizer + UBSan)"
+ctest --test-dir "$BUILD/asan" -j "$JOBS" --output-on-failure
