@@ -2,12 +2,10 @@
 // picture and size when it opens: 128 frames of the 151 x 150 pixel
 // "knob-wht-large@2x" at 73 points (146 x 145 pixels each).
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include "PanelEditor.h"
 #include "RotationFrames.h"
-#include "vstgui/lib/vstguidebug.h"
-#include "vstgui/lib/vstguiinit.h"
+#include "ToolkitSession.h"
 
 namespace {
 
@@ -32,13 +30,11 @@ BENCHMARK(renderLargeKnobFrames)->Unit(benchmark::kMillisecond);
 
 // VSTGUI must be initialised before any bitmap is made.
 int main(int argc, char** argv) {
-    VSTGUI::setAssertionHandler([](const char*, const char*, const char*, const char*) {});
-    VSTGUI::init(dlopen(nullptr, RTLD_LAZY));
+    const fxcoreplug::ToolkitSession toolkit;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    VSTGUI::exit();
     return 0;
 }

@@ -6,14 +6,12 @@
 //     figure includes one read-back of about 1 MB).
 // Needs an X display: run it under Xvfb, e.g. `xvfb-run -a bench/gui_bench`.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include "FXCorePlugin.h"
 #include "HostContext.h"
 #include "MainLoop.h"
 #include "X11Window.h"
-#include "vstgui/lib/vstguidebug.h"
-#include "vstgui/lib/vstguiinit.h"
+#include "ToolkitSession.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -80,13 +78,11 @@ BENCHMARK(openEditor<true>)->Name("openEditorUntilDrawn")->Unit(benchmark::kMill
 
 // VSTGUI is prepared once, as the plug-in's entry does.
 int main(int argc, char** argv) {
-    VSTGUI::setAssertionHandler([](const char*, const char*, const char*, const char*) {});
-    VSTGUI::init(dlopen(nullptr, RTLD_LAZY));
+    const fxcoreplug::ToolkitSession toolkit;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    VSTGUI::exit();
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "PluginClap.h"
 #include "platform/ToolkitInit.h"
 
-#include "vstgui/lib/vstguidebug.h"
+#include "ToolkitSession.h"
 
 #include <cstring>
 
@@ -61,8 +61,7 @@ const clap_plugin_descriptor* descriptor() { return &s_descriptor; }
 
 bool fxcore_entry_init(const char* pluginPath) {
     if (s_initCount++ != 0) return true;
-    // A failed toolkit assertion must never abort or throw into the host.
-    VSTGUI::setAssertionHandler([](const char*, const char*, const char*, const char*) {});
+    silenceToolkitAssertions();
     prepareToolkit(pluginPath);
     ++s_toolkitPreparations;
     return true;

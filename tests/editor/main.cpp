@@ -1,16 +1,11 @@
-// VSTGUI is initialised once for the whole test program; its assertion
-// handler is silenced so that a failed VSTGUI assertion never aborts a test.
-#include <dlfcn.h>
+// The main of the test programs that draw with VSTGUI: the toolkit is
+// prepared once for the whole program, its assertions silenced.
 #include <gtest/gtest.h>
 
-#include "vstgui/lib/vstguidebug.h"
-#include "vstgui/lib/vstguiinit.h"
+#include "ToolkitSession.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    VSTGUI::setAssertionHandler([](const char*, const char*, const char*, const char*) {});
-    VSTGUI::init(dlopen(nullptr, RTLD_LAZY));
-    const int result = RUN_ALL_TESTS();
-    VSTGUI::exit();
-    return result;
+    const fxcoreplug::ToolkitSession toolkit;
+    return RUN_ALL_TESTS();
 }

@@ -8,7 +8,6 @@
 // editor's 128), the mode toggle in its middle position on the panels that
 // have one, the footswitches, and the LEDs fully lit, all drawn by the
 // editor's own views.
-#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdio>
@@ -26,8 +25,7 @@
 #include "vstgui/lib/cgraphicstransform.h"
 #include "vstgui/lib/coffscreencontext.h"
 #include "vstgui/lib/platform/platformfactory.h"
-#include "vstgui/lib/vstguidebug.h"
-#include "vstgui/lib/vstguiinit.h"
+#include "ToolkitSession.h"
 
 namespace {
 
@@ -151,8 +149,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "contact_sheet: %s is not a folder\n", argv[1]);
         return 1;
     }
-    VSTGUI::setAssertionHandler([](const char*, const char*, const char*, const char*) {});
-    VSTGUI::init(dlopen(nullptr, RTLD_LAZY));
+    const ToolkitSession toolkit;
     int failures = 0;
     for (const PanelLayout& layout : kPanels) {
         if (!writeSheet(layout, argv[1])) {
@@ -160,6 +157,5 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
-    VSTGUI::exit();
     return failures == 0 ? 0 : 1;
 }
