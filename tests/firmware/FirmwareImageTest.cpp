@@ -8,6 +8,7 @@
 #include "FXCoreOperations.h"
 #include "FXCoreProgram.h"
 #include "FXCoreSfrMap.h"
+#include "ImagePresets.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +29,8 @@ constexpr Op kFirmwareOperations[] = {
 };
 static_assert(sizeof(kFirmwareOperations) == 36);
 
-// The presets of each image that differ from the program defaults.
-struct ImagePresets {
-    uint32_t r0, r1;
-    uint32_t mreg25;
-    int32_t lfo0Rate;
-    int32_t ramp1Rate;
-    unsigned mregChecksum, cregChecksum, sfrChecksum;
-};
-constexpr ImagePresets kImagePresets[3] = {
-    {0xC0000001, 0xB3400001, 0, 754975, -2097152, 1933, 437, 2648},
-    {0xBB000001, 0xB9800001, 0, 754975, 0, 1933, 502, 2169},
-    {0xC0000001, 0xB3400001, 0x00100000, 838861, 0, 1949, 437, 2415},
-};
-constexpr int32_t kLfo1Rate = 889192;
+using images::kImagePresets;
+using images::kLfo1Rate;
 
 // The special-function registers each program reads and writes.
 const std::set<int> kSfrsRead[3] = {
@@ -110,12 +99,7 @@ unsigned checksumOf(const std::vector<uint8_t>& section) {
 std::vector<uint8_t> expectedMreg(int mode) {
     std::vector<uint8_t> v(128 * 4, 0);
     putLE(v, 25 * 4, kImagePresets[mode].mreg25, 4);
-    putLE(v, 98 * 4, 255, 4);
-    putLE(v, 99 * 4, 0x7DD3458B, 4);
-    putLE(v, 109 * 4, 0x0000F000, 4);
-    putLE(v, 124 * 4, 0x7FFFFFFF, 4);
-    putLE(v, 126 * 4, 1, 4);
-    putLE(v, 127 * 4, 1, 4);
+    for (const images::MregPreset& m : images::kCommonMregPresets) putLE(v, size_t(m.index) * 4, m.value, 4);
     return withChecksum(v);
 }
 
@@ -166,19 +150,7 @@ TEST_P(FirmwareImage, LoadsCleanlyWithThePresetsOfItsMode) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
 
-    FXCoreCore::Presets expected = FXCoreProgram::defaultPresets();
-    expected.creg[0] = int32_t(kImagePresets[mode].r0);
-    expected.creg[1] = int32_t(kImagePresets[mode].r1);
-    expected.mreg[25] = int32_t(kImagePresets[mode].mreg25);
-    expected.mreg[98] = 255;
-    expected.mreg[99] = 0x7DD3458B;
-    expected.mreg[109] = 0x0000F000;
-    expected.mreg[124] = 0x7FFFFFFF;
-    expected.mreg[126] = 1;
-    expected.mreg[127] = 1;
-    expected.sfr[SFR_LFO0_RATE] = kImagePresets[mode].lfo0Rate;
-    expected.sfr[SFR_LFO0_RATE + 1] = kLfo1Rate;
-    expected.sfr[SFR_RAMP1_RATE] = kImagePresets[mode].ramp1Rate;
+    const FXCoreCore::Presets expected = images::expectedPresets(mode);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(program.presets.creg[i], expected.creg[i]) << "R" << i;
     for (int i = 0; i < 128; ++i) EXPECT_EQ(program.presets.mreg[i], expected.mreg[i]) << "MREG" << i;
     for (int i = 0; i < FXCoreCore::kSfrCount; ++i) EXPECT_EQ(program.presets.sfr[i], expected.sfr[i]) << "SFR " << i;

@@ -3,6 +3,7 @@
 // sections as far as the presets decide them.
 
 #include "EmbeddedPrograms.h"
+#include "ImagePresets.h"
 #include "FXCoreProgram.h"
 
 #include <gtest/gtest.h>
@@ -109,42 +110,22 @@ TEST(EmbeddedPrograms, HexTextsAreUpperCaseLinesEndingInLineFeeds) {
 }
 
 TEST(EmbeddedPrograms, SectionChecksumsFollowFromThePresets) {
-    const unsigned kMreg[3] = {1933, 1933, 1949};
-    const unsigned kCreg[3] = {437, 502, 437};
-    const unsigned kSfr[3] = {2648, 2169, 2415};
     for (int i = 0; i < 3; ++i) {
         const std::vector<uint8_t> image = imageBytes(kEmbeddedPrograms[i].hexText);
-        EXPECT_EQ(word16(image, 512), kMreg[i]) << i;
-        EXPECT_EQ(word16(image, 2112), kCreg[i]) << i;
-        EXPECT_EQ(word16(image, 4144), kSfr[i]) << i;
+        EXPECT_EQ(word16(image, 512), fxcore::images::kImagePresets[i].mregChecksum) << i;
+        EXPECT_EQ(word16(image, 2112), fxcore::images::kImagePresets[i].cregChecksum) << i;
+        EXPECT_EQ(word16(image, 4144), fxcore::images::kImagePresets[i].sfrChecksum) << i;
     }
 }
 
 TEST(EmbeddedPrograms, ImagesLoadWithoutWarningsAndCarryTheirPresets) {
-    const uint32_t kCreg0[3] = {0xC0000001u, 0xBB000001u, 0xC0000001u};
-    const uint32_t kCreg1[3] = {0xB3400001u, 0xB9800001u, 0xB3400001u};
-    const int32_t kMreg25[3] = {0, 0, 0x00100000};
-    const int32_t kLfo0Rate[3] = {754975, 754975, 838861};
-    const int32_t kRamp1Rate[3] = {-2097152, 0, 0};
     for (int i = 0; i < 3; ++i) {
         fxcore::FXCoreProgram program;
         const fxcore::FXCoreProgram::Result r = program.loadFromText(kEmbeddedPrograms[i].hexText);
         ASSERT_TRUE(r.ok) << i << ": " << r.error;
         EXPECT_TRUE(r.warnings.empty()) << i;
 
-        fxcore::FXCoreCore::Presets expected = fxcore::FXCoreProgram::defaultPresets();
-        expected.creg[0] = int32_t(kCreg0[i]);
-        expected.creg[1] = int32_t(kCreg1[i]);
-        expected.mreg[25] = kMreg25[i];
-        expected.mreg[98] = 255;
-        expected.mreg[99] = 0x7DD3458B;
-        expected.mreg[109] = 0x0000F000;
-        expected.mreg[124] = 0x7FFFFFFF;
-        expected.mreg[126] = 1;
-        expected.mreg[127] = 1;
-        expected.sfr[28] = kLfo0Rate[i];
-        expected.sfr[29] = 889192;
-        expected.sfr[33] = kRamp1Rate[i];
+        const fxcore::FXCoreCore::Presets expected = fxcore::images::expectedPresets(i);
         EXPECT_EQ(std::memcmp(&program.presets, &expected, sizeof expected), 0) << i;
     }
 }
