@@ -105,10 +105,7 @@ bool PanelEditor::open(void* parent) {
         frame->setBackground(background);
 
     buildControls();
-    for (CControl* control : controls) {
-        control->setValueNormalized(static_cast<float>(plugin.paramValue(static_cast<std::uint32_t>(control->getTag()))));
-        control->invalid();
-    }
+    syncFromPlugin();
 
     timer = makeOwned<CVSTGUITimer>([this](CVSTGUITimer*) { onTimer(); }, kRefreshMs, true);
 

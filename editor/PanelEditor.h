@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RotationFrames.h"
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/controls/icontrollistener.h"
 #include "vstgui/lib/cvstguitimer.h"
@@ -84,8 +85,6 @@ public:
     // visible pixel's colour is inverted. Empty when no variant exists or the
     // bytes do not decode. Reads and writes no editor state.
     static VSTGUI::SharedPointer<VSTGUI::CBitmap> loadImage(const char* name, bool invert);
-
-    using FrameList = std::vector<VSTGUI::SharedPointer<VSTGUI::CBitmap>>;
 
     FXCorePlugin& plugin;
     VSTGUI::CFrame* frame = nullptr;
