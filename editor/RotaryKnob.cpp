@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "vstgui/lib/cdrawcontext.h"
+#include "CentredBitmap.h"
 
 namespace fxcoreplug {
 
@@ -30,13 +30,8 @@ void RotaryKnob::draw(CDrawContext* context) {
         const auto last = static_cast<long>(frames.size()) - 1;
         long index = std::lroundf(getValueNormalized() * static_cast<float>(last));
         index = index < 0 ? 0 : (index > last ? last : index);
-        if (CBitmap* frame = frames[static_cast<size_t>(index)]) {
-            const CRect& view = getViewSize();
-            const CCoord left = view.left + (view.getWidth() - frame->getWidth()) / 2;
-            const CCoord top = view.top + (view.getHeight() - frame->getHeight()) / 2;
-            context->drawBitmap(frame, CRect(left, top, left + frame->getWidth(), top + frame->getHeight()),
-                                CPoint(0, 0), 1.f);
-        }
+        if (CBitmap* frame = frames[static_cast<size_t>(index)])
+            drawCentred(*context, *frame, getViewSize());
     }
     setDirty(false);
 }

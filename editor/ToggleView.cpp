@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CentredBitmap.h"
 #include "vstgui/lib/cdrawcontext.h"
 
 namespace fxcoreplug {
@@ -43,13 +44,8 @@ void ToggleView::draw(CDrawContext* context) {
     context->setBitmapInterpolationQuality(BitmapInterpolationQuality::kHigh);
     const int p = position();
     CBitmap* picture = p == 0 ? upImage.get() : (p == positionCount - 1 ? downImage.get() : midImage.get());
-    if (picture) {
-        const CRect& view = getViewSize();
-        const CCoord left = view.left + (view.getWidth() - picture->getWidth()) / 2;
-        const CCoord top = view.top + (view.getHeight() - picture->getHeight()) / 2;
-        context->drawBitmap(picture, CRect(left, top, left + picture->getWidth(), top + picture->getHeight()),
-                            CPoint(0, 0), 1.f);
-    }
+    if (picture)
+        drawCentred(*context, *picture, getViewSize());
     setDirty(false);
 }
 
