@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "PanelEditor.h"
+#include "RotaryKnob.h"
 #include "RotationFrames.h"
 #include "ToolkitSession.h"
 
@@ -16,9 +17,10 @@ void renderLargeKnobFrames(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        auto frames = fxcoreplug::makeRotationFrames(knob, 128, 0.0, 135.0, 73.0);
+        auto frames = fxcoreplug::makeRotationFrames(knob, fxcoreplug::kKnobFrameCount, 0.0,
+                                                     fxcoreplug::kKnobHalfSweepDegrees, 73.0);
         benchmark::DoNotOptimize(frames.data());
-        if (frames.size() != 128) {
+        if (frames.size() != static_cast<size_t>(fxcoreplug::kKnobFrameCount)) {
             state.SkipWithError("frames missing");
             break;
         }

@@ -10,6 +10,7 @@
 #include "ImageBitmaps.h"
 #include "LedView.h"
 #include "PanelLayouts.h"
+#include "PanelPlacement.h"
 #include "RotaryKnob.h"
 #include "RotationFrames.h"
 #include "ToggleView.h"
@@ -37,9 +38,6 @@ constexpr double kPanelWidth = 394.0;
 constexpr double kPanelHeight = 722.0;
 
 constexpr std::uint32_t kRefreshMs = 33;
-constexpr std::int32_t kKnobFrameCount = 128;
-constexpr double kKnobHalfSweepDegrees = 135.0;
-constexpr double kLedViewPerDiameter = 1.9;
 // Combined LEDs: green while the second output leads, amber while both are on.
 constexpr CColor kSecondLedColour{90, 255, 90, 255};
 constexpr CColor kBothLedColour{255, 190, 60, 255};
@@ -50,10 +48,6 @@ constexpr float kValueTolerance = 0.0001f;
 constexpr std::int32_t kSlotSwToggle = static_cast<std::int32_t>(ControlNames::Slot::SwToggle);
 constexpr std::int32_t kSlotPotToggle = static_cast<std::int32_t>(ControlNames::Slot::PotToggle);
 constexpr std::int32_t kSlotMode = static_cast<std::int32_t>(ControlNames::Slot::Mode);
-
-CRect centredRect(double x, double y, double width, double height) {
-    return CRect(x - width / 2.0, y - height / 2.0, x + width / 2.0, y + height / 2.0);
-}
 
 int roundedProgram(const FXCorePlugin& plugin) {
     return static_cast<int>(std::lround(plugin.paramValue(kParamProgram)));
@@ -206,7 +200,7 @@ void PanelEditor::buildControls() {
 
     for (std::int32_t l = 0; l < layout.ledCount && l < 2; ++l) {
         const layouts::LedSpec& place = layout.leds[l];
-        const double side = static_cast<double>(std::lround(place.diameter * kLedViewPerDiameter));
+        const double side = ledViewSide(place.diameter);
         auto* led = new LedView(centredRect(place.x, place.y, side, side), place.colour, place.diameter);
         leds[l] = led;
         if (names.combinedLeds)
@@ -218,14 +212,10 @@ void PanelEditor::buildControls() {
 void PanelEditor::addToggle(const layouts::KnobSpec& place, std::int32_t kind, std::int32_t switchUp,
                             std::int32_t switchDown) {
     const int modes = plugin.modeCountFor(roundedProgram(plugin));
-    double width = place.size, height = place.size;
-    if (toggleMidImage) {
-        width = std::trunc(toggleMidImage->getWidth());
-        height = std::trunc(toggleMidImage->getHeight());
-    }
+    const CPoint size = toggleViewSize(toggleMidImage, place.size);
     const std::int32_t tag = kind == kSlotMode ? static_cast<std::int32_t>(kParamMode) : place.id;
     const std::int32_t positions = (kind == kSlotMode && modes < 3) ? 2 : 3;
-    auto* view = new ToggleView(centredRect(place.x, place.y, width, height), this, tag, toggleUpImage,
+    auto* view = new ToggleView(centredRect(place.x, place.y, size.x, size.y), this, tag, toggleUpImage,
                                 toggleMidImage, toggleDownImage, positions);
     frame->addView(view);
     toggles.push_back(ToggleBinding{view, kind, place.id - 100, switchUp, switchDown});

@@ -12,7 +12,7 @@ RotaryKnob::RotaryKnob(const CRect& size, IControlListener* listener, std::int32
                        std::vector<SharedPointer<CBitmap>> frameList)
     : CKnob(size, listener, tag, nullptr, nullptr, CPoint(0, 0), 0),
       frames(std::move(frameList)),
-      halfSweepDegrees(135.0) {
+      halfSweepDegrees(kKnobHalfSweepDegrees) {
     setDrawStyle(0);
     setTransparency(true);
 }

@@ -12,6 +12,11 @@
 
 namespace fxcoreplug {
 
+// A knob's travel: frames from -135 degrees (value 0) to +135 degrees
+// (value 1), 128 of them, rendered once per knob picture and size.
+inline constexpr std::int32_t kKnobFrameCount = 128;
+inline constexpr double kKnobHalfSweepDegrees = 135.0;
+
 class RotaryKnob : public VSTGUI::CKnob {
 public:
     // Takes the frame list over: frame 0 for the value 0, the last for 1.

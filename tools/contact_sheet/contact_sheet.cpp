@@ -9,7 +9,6 @@
 // have one, the footswitches, and the LEDs fully lit, all drawn by the
 // editor's own views.
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -18,6 +17,7 @@
 #include "LedView.h"
 #include "PanelEditor.h"
 #include "PanelLayouts.h"
+#include "PanelPlacement.h"
 #include "FootswitchView.h"
 #include "RotaryKnob.h"
 #include "RotationFrames.h"
@@ -34,16 +34,10 @@ using namespace fxcoreplug;
 using namespace fxcoreplug::layouts;
 
 constexpr double kSheetScale = 2.0;
-constexpr std::int32_t kEditorFrameCount = 128;
 constexpr std::int32_t kShownFrame = 64;
-constexpr double kHalfSweepDegrees = 135.0;
 // Where the pedals of these layouts have their mode toggle.
 constexpr const char* kModeToggleLayouts[] = {"quessel-delay-classic", "solvey-tavrin-classic"};
 constexpr std::int32_t kModeTogglePlace = 104;
-
-CRect centredRect(double x, double y, double width, double height) {
-    return CRect(x - width / 2, y - height / 2, x + width / 2, y + height / 2);
-}
 
 bool hasModeToggle(const PanelLayout& layout) {
     for (const char* name : kModeToggleLayouts) {
@@ -57,9 +51,9 @@ bool hasModeToggle(const PanelLayout& layout) {
 // single frame is drawn at the angle -offset, so the offset is minus the
 // angle of frame 64 of 128.
 FrameList shownKnobFrame(const char* image, double size) {
-    const double t = 2.0 * (static_cast<double>(kShownFrame) / (kEditorFrameCount - 1)) - 1.0;
+    const double t = 2.0 * (static_cast<double>(kShownFrame) / (kKnobFrameCount - 1)) - 1.0;
     auto picture = PanelEditor::loadImage(image, false);
-    return makeRotationFrames(picture, 1, -(t * kHalfSweepDegrees), kHalfSweepDegrees, size);
+    return makeRotationFrames(picture, 1, -(t * kKnobHalfSweepDegrees), kKnobHalfSweepDegrees, size);
 }
 
 void drawOnce(CDrawContext& context, SharedPointer<CView> view) { view->draw(&context); }
@@ -78,10 +72,8 @@ void drawPanel(CDrawContext& context, const PanelLayout& layout) {
     for (std::int32_t i = 0; i < layout.knobCount; ++i) {
         const KnobSpec& knob = layout.knobs[i];
         if (hasModeToggle(layout) && knob.id == kModeTogglePlace) {
-            // The toggles' size is the middle picture's, in whole points.
-            const double width = toggleMid ? std::trunc(toggleMid->getWidth()) : knob.size;
-            const double height = toggleMid ? std::trunc(toggleMid->getHeight()) : knob.size;
-            drawOnce(context, makeOwned<ToggleView>(centredRect(knob.x, knob.y, width, height), nullptr, 402,
+            const CPoint size = toggleViewSize(toggleMid, knob.size);
+            drawOnce(context, makeOwned<ToggleView>(centredRect(knob.x, knob.y, size.x, size.y), nullptr, 402,
                                                     toggleUp, toggleMid, toggleDown, 3));
             continue;
         }
@@ -105,7 +97,7 @@ void drawPanel(CDrawContext& context, const PanelLayout& layout) {
 
     for (std::int32_t i = 0; i < layout.ledCount; ++i) {
         const LedSpec& led = layout.leds[i];
-        const double side = std::lround(led.diameter * 1.9);
+        const double side = ledViewSide(led.diameter);
         auto view = makeOwned<LedView>(centredRect(led.x, led.y, side, side), led.colour, led.diameter);
         view->setBrightness(1.f);
         drawOnce(context, view);
