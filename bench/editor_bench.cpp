@@ -6,7 +6,6 @@
 #include "PanelEditor.h"
 #include "RotaryKnob.h"
 #include "RotationFrames.h"
-#include "ToolkitSession.h"
 
 namespace {
 
@@ -29,14 +28,3 @@ void renderLargeKnobFrames(benchmark::State& state) {
 BENCHMARK(renderLargeKnobFrames)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// VSTGUI must be initialised before any bitmap is made.
-int main(int argc, char** argv) {
-    const fxcoreplug::ToolkitSession toolkit;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

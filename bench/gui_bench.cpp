@@ -11,7 +11,6 @@
 #include "HostContext.h"
 #include "MainLoop.h"
 #include "X11Window.h"
-#include "ToolkitSession.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -75,14 +74,3 @@ BENCHMARK(openEditor<false>)->Name("openEditor")->Unit(benchmark::kMillisecond)-
 BENCHMARK(openEditor<true>)->Name("openEditorUntilDrawn")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-// VSTGUI is prepared once, as the plug-in's entry does.
-int main(int argc, char** argv) {
-    const fxcoreplug::ToolkitSession toolkit;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
