@@ -30,28 +30,21 @@ struct WeightedPixel {
     DoublePair greenBlue;
 };
 
-// The source read once into a flat array, row after row.
-struct SourcePixels {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::vector<WeightedPixel> pixels;
-};
-
-bool readSource(CBitmap& source, std::int32_t width, std::int32_t height, SourcePixels& src) {
+// Reads the source's width x height pixels once into a flat array, row
+// after row.
+bool readSource(CBitmap& source, std::int32_t width, std::int32_t height, std::vector<WeightedPixel>& pixels) {
     auto access = StraightPixels::open(source);
     if (!access)
         return false;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    src.width = width;
-    src.height = height;
-    src.pixels.resize(count);
+    pixels.resize(count);
     for (size_t i = 0; i < count; ++i) {
         // Every pixel must be read: running out early fails the whole call.
         if (i > 0 && !access->next())
             return false;
         const CColor colour = access->get();
         const double a = colour.alpha;
-        src.pixels[i] = {DoublePair{a, colour.red * a}, DoublePair{colour.green * a, colour.blue * a}};
+        pixels[i] = {DoublePair{a, colour.red * a}, DoublePair{colour.green * a, colour.blue * a}};
     }
     return true;
 }
@@ -152,8 +145,8 @@ FrameList makeRotationFramesWith(const FrameBitmapMaker& createFrameBitmap, CBit
     const auto h = static_cast<std::int32_t>(sourceBitmap->getSize().y);
     if (w <= 0 || h <= 0)
         return {};
-    SourcePixels src;
-    if (!readSource(*source, w, h, src))
+    std::vector<WeightedPixel> sourcePixels;
+    if (!readSource(*source, w, h, sourcePixels))
         return {};
     const double scaleFactor = sourceBitmap->getScaleFactor();
 
@@ -201,7 +194,7 @@ FrameList makeRotationFramesWith(const FrameBitmapMaker& createFrameBitmap, CBit
         pending.push_back({frame, std::move(access), std::sin(theta), std::cos(theta)});
     }
 
-    const Sampler sample{src.pixels.data(), w, static_cast<double>(w - 1), static_cast<double>(h - 1)};
+    const Sampler sample{sourcePixels.data(), w, static_cast<double>(w - 1), static_cast<double>(h - 1)};
     const auto renderFrame = [&](PendingFrame& frame, std::vector<double>& columnX, std::vector<double>& columnY) {
         const double sinT = frame.sinT;
         const double cosT = frame.cosT;
