@@ -74,36 +74,31 @@ bool HostContext::registerTimer(const clap_host* host, uint32_t periodMs, clap_i
 }
 
 bool HostContext::unregisterTimer(const clap_host* host, clap_id timerId) {
-    auto& timers = self(host)->timers;
-    const auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.id == timerId; });
-    if (it == timers.end()) return false;
-    timers.erase(it);
-    return true;
+    return std::erase_if(self(host)->timers, [&](const Timer& t) { return t.id == timerId; }) > 0;
+}
+
+HostContext::WatchedFd* HostContext::watched(int fd) {
+    const auto it = std::find_if(fds.begin(), fds.end(), [&](const WatchedFd& w) { return w.fd == fd; });
+    return it == fds.end() ? nullptr : &*it;
 }
 
 bool HostContext::registerFd(const clap_host* host, int fd, clap_posix_fd_flags_t flags) {
     HostContext* h = self(host);
-    const auto known = std::find_if(h->fds.begin(), h->fds.end(), [&](const WatchedFd& w) { return w.fd == fd; });
-    if (fd < 0 || known != h->fds.end()) return false;
+    if (fd < 0 || h->watched(fd)) return false;
     h->fds.push_back({fd, flags});
     ++h->fdRegistrations;
     return true;
 }
 
 bool HostContext::modifyFd(const clap_host* host, int fd, clap_posix_fd_flags_t flags) {
-    auto& fds = self(host)->fds;
-    const auto it = std::find_if(fds.begin(), fds.end(), [&](const WatchedFd& w) { return w.fd == fd; });
-    if (it == fds.end()) return false;
-    it->flags = flags;
+    WatchedFd* watched = self(host)->watched(fd);
+    if (!watched) return false;
+    watched->flags = flags;
     return true;
 }
 
 bool HostContext::unregisterFd(const clap_host* host, int fd) {
-    auto& fds = self(host)->fds;
-    const auto it = std::find_if(fds.begin(), fds.end(), [&](const WatchedFd& w) { return w.fd == fd; });
-    if (it == fds.end()) return false;
-    fds.erase(it);
-    return true;
+    return std::erase_if(self(host)->fds, [&](const WatchedFd& w) { return w.fd == fd; }) > 0;
 }
 
 bool HostContext::isMainThread(const clap_host* host) { return self(host)->mainThread_ == std::this_thread::get_id(); }

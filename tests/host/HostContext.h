@@ -66,6 +66,8 @@ public:
     std::vector<WatchedFd> fds;
     int timerRegistrations = 0;
     int fdRegistrations = 0;
+    // The registration of `fd`, or null.
+    WatchedFd* watched(int fd);
 
     void resetCounters();
 

@@ -17,6 +17,15 @@ clap_event_header makeHeader(uint32_t size, uint32_t time, uint16_t space, uint1
     return h;
 }
 
+// A parameter event for every note, port, channel and key.
+template <typename ParamEvent>
+void addressEveryNote(ParamEvent& e) {
+    e.note_id = -1;
+    e.port_index = -1;
+    e.channel = -1;
+    e.key = -1;
+}
+
 } // namespace
 
 InputEvents::InputEvents() : list_{this, &InputEvents::listSize, &InputEvents::listGet} {}
@@ -25,10 +34,7 @@ InputEvents& InputEvents::paramValue(uint32_t time, clap_id id, double value, ui
     AnyEvent e{};
     e.paramValue.header = makeHeader(sizeof(clap_event_param_value), time, space, CLAP_EVENT_PARAM_VALUE);
     e.paramValue.param_id = id;
-    e.paramValue.note_id = -1;
-    e.paramValue.port_index = -1;
-    e.paramValue.channel = -1;
-    e.paramValue.key = -1;
+    addressEveryNote(e.paramValue);
     e.paramValue.value = value;
     return add(e);
 }
@@ -37,26 +43,22 @@ InputEvents& InputEvents::paramMod(uint32_t time, clap_id id, double amount) {
     AnyEvent e{};
     e.paramMod.header = makeHeader(sizeof(clap_event_param_mod), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_MOD);
     e.paramMod.param_id = id;
-    e.paramMod.note_id = -1;
-    e.paramMod.port_index = -1;
-    e.paramMod.channel = -1;
-    e.paramMod.key = -1;
+    addressEveryNote(e.paramMod);
     e.paramMod.amount = amount;
     return add(e);
 }
 
 InputEvents& InputEvents::gestureBegin(uint32_t time, clap_id id) {
-    AnyEvent e{};
-    e.gesture.header =
-        makeHeader(sizeof(clap_event_param_gesture), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_GESTURE_BEGIN);
-    e.gesture.param_id = id;
-    return add(e);
+    return gesture(time, id, CLAP_EVENT_PARAM_GESTURE_BEGIN);
 }
 
 InputEvents& InputEvents::gestureEnd(uint32_t time, clap_id id) {
+    return gesture(time, id, CLAP_EVENT_PARAM_GESTURE_END);
+}
+
+InputEvents& InputEvents::gesture(uint32_t time, clap_id id, uint16_t type) {
     AnyEvent e{};
-    e.gesture.header =
-        makeHeader(sizeof(clap_event_param_gesture), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_GESTURE_END);
+    e.gesture.header = makeHeader(sizeof(clap_event_param_gesture), time, CLAP_CORE_EVENT_SPACE_ID, type);
     e.gesture.param_id = id;
     return add(e);
 }

@@ -46,6 +46,7 @@ public:
     const clap_input_events* list() const { return &list_; }
 
 private:
+    InputEvents& gesture(uint32_t time, clap_id id, uint16_t type);
     static uint32_t listSize(const clap_input_events* list);
     static const clap_event_header* listGet(const clap_input_events* list, uint32_t index);
 

@@ -35,8 +35,12 @@ void MainLoop::add(HostContext& host, const clap_plugin* plugin) {
 }
 
 void MainLoop::remove(const clap_plugin* plugin) {
-    clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.plugin == plugin; }),
-                   clients_.end());
+    std::erase_if(clients_, [&](const Client& c) { return c.plugin == plugin; });
+}
+
+const MainLoop::Client* MainLoop::clientOf(const clap_plugin* plugin) const {
+    const auto it = std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.plugin == plugin; });
+    return it == clients_.end() ? nullptr : &*it;
 }
 
 int MainLoop::runOnce(Duration maxWait) {
@@ -58,12 +62,9 @@ int MainLoop::runOnce(Duration maxWait) {
     for (size_t i = 0; i < polled.size(); ++i) {
         if (polled[i].revents == 0) continue;
         // A call may have removed the client or its fd since the poll.
-        const auto client = std::find_if(clients_.begin(), clients_.end(),
-                                         [&](const Client& c) { return c.plugin == owners[i]; });
-        if (client == clients_.end()) continue;
-        const auto& fds = client->host->fds;
-        if (std::none_of(fds.begin(), fds.end(), [&](const HostContext::WatchedFd& w) { return w.fd == polled[i].fd; }))
-            continue;
+        const Client* client = clientOf(owners[i]);
+        if (!client) continue;
+        if (!client->host->watched(polled[i].fd)) continue;
         const auto* support = static_cast<const clap_plugin_posix_fd_support*>(
             client->plugin->get_extension(client->plugin, CLAP_EXT_POSIX_FD_SUPPORT));
         if (!support || !support->on_fd) continue;
@@ -84,9 +85,8 @@ int MainLoop::runOnce(Duration maxWait) {
         }
     }
     for (const auto& [plugin, id] : due) {
-        const auto client =
-            std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.plugin == plugin; });
-        if (client == clients_.end()) continue;
+        const Client* client = clientOf(plugin);
+        if (!client) continue;
         const auto& timers = client->host->timers;
         if (std::none_of(timers.begin(), timers.end(), [&](const HostContext::Timer& t) { return t.id == id; }))
             continue;

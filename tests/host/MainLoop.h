@@ -44,6 +44,8 @@ private:
         HostContext* host;
         const clap_plugin* plugin;
     };
+    // The client serving `plugin`, or null.
+    const Client* clientOf(const clap_plugin* plugin) const;
     std::vector<Client> clients_;
 };
 
