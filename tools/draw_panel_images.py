@@ -13,11 +13,10 @@ Run with the system Python, which has python3-cairo:
 
     /usr/bin/python3 tools/draw_panel_images.py            # draw + self-check
     /usr/bin/python3 tools/draw_panel_images.py --check    # self-check only
-    /usr/bin/python3 tools/draw_panel_images.py --composite /tmp/panels
-        # also writes each panel with its knobs, toggles, footswitches and
-        # lit LEDs placed as the editor places them, for a visual check
 
-The build does not run this script; the PNGs it writes are committed.
+The build does not run this script; the PNGs it writes are committed. To see
+the panels with their knobs, toggles, footswitches and lit LEDs in place, as
+the editor's own views draw them, run the contact_sheet tool of the build.
 """
 
 import argparse
@@ -1044,7 +1043,7 @@ def maker_mark_brastowe(ctx, x, y, ink, size=17.0):
 
 
 def art_solvey(ctx, theme):
-    ink, accent = theme["ink"], theme["accent"]
+    accent = theme["accent"]
     # a rising shimmer: concentric arcs spreading from below the title
     cx, cy = 197.0, 520.0
     for k in range(9):
@@ -1175,7 +1174,6 @@ def art_fenwillow(ctx, theme):
             ctx.save()
             ctx.translate(lx, ly)
             ctx.rotate(side * 0.5)
-            ctx.scale(1.0, 1.0)
             ctx.move_to(0, 0)
             ctx.curve_to(side * 3.5, 2, side * 4, 7, side * 1.2, 11)
             ctx.curve_to(side * 0.2, 7, 0, 3, 0, 0)
@@ -1291,7 +1289,6 @@ THEMES = [
 
 def drawers():
     table = {name: draw_knob(name) for name in KNOB_DRAWERS}
-    table["wh-knob-large"] = draw_knob("wh-knob-large")
     table["toggle-up"] = draw_toggle(-1)
     table["toggle-mid"] = draw_toggle(0)
     table["toggle-down"] = draw_toggle(+1)
@@ -1453,130 +1450,12 @@ def self_check():
     return problems, total
 
 
-# ---------------------------------------------------------------------------
-# Composite: the panels with their moving parts placed as the editor places
-# them, for looking at, never shipped.
-
-def load_2x(name):
-    return cairo.ImageSurface.create_from_png(os.path.join(IMAGE_DIR, name + "@2x.png"))
-
-
-def paint_scaled(ctx, surface, x, y, scale, angle_deg=0.0):
-    """Paints a picture with its centre at (x, y), scaled, turned clockwise."""
-    w, h = surface.get_width(), surface.get_height()
-    ctx.save()
-    ctx.translate(x, y)
-    ctx.rotate(math.radians(angle_deg))
-    ctx.scale(scale, scale)
-    ctx.translate(-w / 2.0, -h / 2.0)
-    ctx.set_source_surface(surface, 0, 0)
-    ctx.get_source().set_filter(cairo.FILTER_GOOD)
-    ctx.paint()
-    ctx.restore()
-
-
-def draw_led(ctx, x, y, d, colour, level):
-    """The LED as the editor's LED view draws it, for the composite."""
-    def ellipse(grow):
-        ctx.save()
-        ctx.translate(x, y)
-        ctx.scale((d + 2 * grow) / 2.0, (d + 2 * grow) / 2.0)
-        ctx.arc(0, 0, 1, 0, 2 * math.pi)
-        ctx.restore()
-
-    ellipse(0)
-    ctx.set_source_rgba(30 / 255, 30 / 255, 34 / 255, 200 / 255)
-    ctx.fill()
-    r, g, b = colour
-    if level > 0:
-        m = 0.42 * d
-        for k in range(6):
-            t = (6 - k) / 6.0
-            alpha = int((1 - t) ** 2 * (70 * level) + 6 * level)
-            ellipse(m * t)
-            ctx.set_source_rgba(r / 255, g / 255, b / 255, alpha / 255)
-            ctx.fill()
-        f = 0.65 * level + 0.35
-        ellipse(-0.14 * d)
-        ctx.set_source_rgb(int(r * f) / 255, int(g * f) / 255, int(b * f) / 255)
-        ctx.fill()
-    ellipse(0)
-    ctx.set_source_rgba(1, 1, 1, 60 / 255)
-    ctx.set_line_width(1)
-    ctx.stroke()
-
-
-def composite(out_dir):
-    os.makedirs(out_dir, exist_ok=True)
-    toggles = [load_2x("toggle-up"), load_2x("toggle-mid"), load_2x("toggle-down")]
-    for name, layout in LAYOUTS.items():
-        for zoom in (1, 2):
-            surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, PANEL_W * zoom, PANEL_H * zoom)
-            ctx = cairo.Context(surface)
-            ctx.scale(zoom, zoom)
-            panel = load_2x(name)
-            ctx.save()
-            ctx.scale(0.5, 0.5)
-            ctx.set_source_surface(panel, 0, 0)
-            ctx.paint()
-            ctx.restore()
-            for i, (x, y, size, picture) in enumerate(layout["knobs"]):
-                src = load_2x(picture)
-                longer = max(src.get_width(), src.get_height())
-                angle = -135 + 270 * ((i * 0.37 + 0.5) % 1.0)
-                paint_scaled(ctx, src, x, y, size / longer, angle)
-            for i, (x, y) in enumerate(layout.get("toggles", [])):
-                paint_scaled(ctx, toggles[i % 3], x, y, 0.5)
-            for fs in layout["footswitches"]:
-                x, y, w, h, left = fs
-                src = load_2x("left-footswitch" if left else "right-footswitch")
-                ctx.save()
-                ctx.rectangle(x - w / 2.0, y - h / 2.0, w, h)
-                ctx.clip()
-                ctx.translate(x - w / 2.0, y - h / 2.0)
-                ctx.scale(0.5, 0.5)
-                ctx.set_source_surface(src, 0, 0)
-                ctx.paint()
-                ctx.restore()
-            for i, (x, y, d, colour) in enumerate(layout["leds"]):
-                draw_led(ctx, x, y, d, colour, 1.0 if i == 0 else 0.0)
-            surface.write_to_png(os.path.join(out_dir, f"{name}-x{zoom}.png"))
-    # the loose parts on a grey card: scale-1 pictures at twice their size
-    # (square pixels), then the @2x pictures as they are
-    names = [n for n in sorted(IMAGE_SIZES) if n not in LAYOUTS]
-    card = cairo.ImageSurface(cairo.FORMAT_ARGB32, 1200, 1000)
-    ctx = cairo.Context(card)
-    ctx.set_source_rgb(0.45, 0.47, 0.5)
-    ctx.paint()
-    x, y, row_h = 10, 10, 0
-    for name in names:
-        for suffix in ("", "@2x"):
-            src = cairo.ImageSurface.create_from_png(
-                os.path.join(IMAGE_DIR, name + suffix + ".png"))
-            w, h = src.get_width(), src.get_height()
-            if x + w + 10 > 1200:
-                x, y, row_h = 10, y + row_h + 10, 0
-            scale = 2 if suffix == "" else 1
-            ctx.save()
-            ctx.translate(x, y)
-            ctx.scale(scale, scale)
-            ctx.set_source_surface(src, 0, 0)
-            ctx.get_source().set_filter(cairo.FILTER_NEAREST)
-            ctx.paint()
-            ctx.restore()
-            x += w * scale + 10
-            row_h = max(row_h, h * scale)
-    card.write_to_png(os.path.join(out_dir, "parts.png"))
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--check", action="store_true",
                         help="only check the committed pictures")
     parser.add_argument("--only", nargs="*", default=None,
                         help="draw only these pictures")
-    parser.add_argument("--composite", metavar="DIR",
-                        help="also write panels with their parts placed, into DIR")
     args = parser.parse_args()
 
     if not args.check:
@@ -1600,8 +1479,6 @@ def main():
             print("FAIL:", p, file=sys.stderr)
         raise SystemExit(1)
     print(f"ok: {len(IMAGE_SIZES) * 2} pictures, {total} bytes")
-    if args.composite:
-        composite(args.composite)
 
 
 if __name__ == "__main__":
