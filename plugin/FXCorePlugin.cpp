@@ -27,6 +27,20 @@ int findBank(const std::vector<FXCorePlugin::Bank>& banks, const std::string& na
     return -1;
 }
 
+// A program built from Intel-HEX text under `name` (the loader starts from
+// the default presets); null with the loader's error text when it fails.
+std::unique_ptr<fxcore::FXCoreProgram> loadProgram(const std::string& hex, const std::string& name,
+                                                   std::string& error) {
+    auto program = std::make_unique<fxcore::FXCoreProgram>();
+    fxcore::FXCoreProgram::Result result = program->loadFromText(hex);
+    if (!result.ok) {
+        error = std::move(result.error);
+        return nullptr;
+    }
+    program->name = name;
+    return program;
+}
+
 } // namespace
 
 FXCorePlugin::FXCorePlugin(const clap_host* h) : FXCorePlugin(h, kEmbeddedPrograms, kEmbeddedProgramCount) {}
@@ -42,14 +56,8 @@ FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int
     controlNames.resize(size_t(n) + 1);
     for (int i = 0; i < n; ++i) {
         const EmbeddedProgram& record = table[i];
-        if (record.hexText) {
-            auto program = std::make_unique<fxcore::FXCoreProgram>();
-            program->presets = fxcore::FXCoreProgram::defaultPresets();
-            if (program->loadFromText(record.hexText).ok) {
-                program->name = record.name ? record.name : "";
-                programs[size_t(i)] = std::move(program);
-            }
-        }
+        std::string error; // a program that fails leaves its slot empty
+        if (record.hexText) programs[size_t(i)] = loadProgram(record.hexText, record.name ? record.name : "", error);
         if (record.controlNamesText && record.controlNamesText[0] != '\0')
             controlNames[size_t(i)] = ControlNames::parse(record.controlNamesText);
     }
@@ -99,14 +107,8 @@ std::string FXCorePlugin::programName(int slot) const {
 }
 
 bool FXCorePlugin::loadCustomHex(const std::string& hex, const std::string& name, std::string& error) {
-    auto program = std::make_unique<fxcore::FXCoreProgram>();
-    program->presets = fxcore::FXCoreProgram::defaultPresets();
-    fxcore::FXCoreProgram::Result result = program->loadFromText(hex);
-    if (!result.ok) {
-        error = result.error;
-        return false;
-    }
-    program->name = name;
+    std::unique_ptr<fxcore::FXCoreProgram> program = loadProgram(hex, name, error);
+    if (!program) return false;
     installCustomProgram(std::move(program));
     customHex = hex;
     customName = name;
