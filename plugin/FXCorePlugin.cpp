@@ -21,12 +21,6 @@ constexpr int kModeRow = paramRow(kParamMode);
 // The banks tried, in this order, for the selection at construction.
 constexpr const char* kDefaultBankNames[] = {"dw-solvey-classic", "passthrough"};
 
-int findBank(const std::vector<FXCorePlugin::Bank>& banks, const std::string& name) {
-    for (size_t i = 0; i < banks.size(); ++i)
-        if (banks[i].name == name) return int(i);
-    return -1;
-}
-
 // A program built from Intel-HEX text under `name` (the loader starts from
 // the default presets); null with the loader's error text when it fails.
 std::unique_ptr<fxcore::FXCoreProgram> loadProgram(const std::string& hex, const std::string& name,
@@ -69,7 +63,7 @@ FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int
     for (int slot = 0; slot < n; ++slot) {
         if (!programs[size_t(slot)]) continue;
         const ProgramNameParts parts = splitProgramName(programs[size_t(slot)]->name);
-        int b = findBank(banks, parts.bank);
+        int b = findBank(parts.bank);
         if (b < 0) {
             banks.push_back(Bank{parts.bank, {}});
             b = int(banks.size()) - 1;
@@ -88,7 +82,7 @@ FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int
     bankCount.store(int32_t(banks.size()), std::memory_order_release);
 
     for (const char* name : kDefaultBankNames) {
-        const int b = findBank(banks, name);
+        const int b = findBank(name);
         if (b < 0) continue;
         storeRow(kProgramRow, double(b));
         const std::vector<int32_t>& modes = banks[size_t(b)].modes;
@@ -113,7 +107,7 @@ bool FXCorePlugin::loadCustomHex(const std::string& hex, const std::string& name
     customHex = hex;
     customName = name;
 
-    int b = findBank(banks, kLoadedBankName);
+    int b = findBank(kLoadedBankName);
     if (b < 0) b = appendBank(Bank{kLoadedBankName, {int32_t(customSlot())}});
     if (b >= 0) storeRow(kProgramRow, double(b));
     storeRow(kModeRow, 0.0);
@@ -123,12 +117,20 @@ bool FXCorePlugin::loadCustomHex(const std::string& hex, const std::string& name
     return true;
 }
 
+int FXCorePlugin::findBank(const std::string& name) const {
+    for (size_t i = 0; i < banks.size(); ++i)
+        if (banks[i].name == name) return int(i);
+    return -1;
+}
+
+const FXCorePlugin::Bank* FXCorePlugin::selectedBankOf(const Bank* table, int count) const {
+    return count > 0 ? &table[roundAndClamp(rowValue(kProgramRow), count - 1)] : nullptr;
+}
+
 int FXCorePlugin::resolveProgramIndex() const {
-    const int count = publishedBankCount();
-    if (count <= 0) return 0;
-    const Bank& bank = bankTable[roundAndClamp(rowValue(kProgramRow), count - 1)];
-    if (bank.modes.empty()) return 0;
-    return bank.modes[size_t(roundAndClamp(rowValue(kModeRow), int(bank.modes.size()) - 1))];
+    const Bank* bank = selectedBankOf(bankTable, publishedBankCount());
+    if (!bank || bank->modes.empty()) return 0;
+    return bank->modes[size_t(roundAndClamp(rowValue(kModeRow), int(bank->modes.size()) - 1))];
 }
 
 void FXCorePlugin::applyProgramIfChanged() {

@@ -216,6 +216,13 @@ private:
         int outputPair;
     };
     void refreshEngine(EngineInputs& inputs);
+    // Main thread: the index of the first bank with that name, -1 when none.
+    int findBank(const std::string& name) const;
+    // The selected bank among the first `count` banks of `table`: "Program"
+    // rounded and clamped to them; null when `count` is 0.
+    const Bank* selectedBankOf(const Bank* table, int count) const;
+    // Main thread: the selected bank of `banks`.
+    const Bank* selectedBank() const { return selectedBankOf(banks.data(), int(banks.size())); }
     int customSlot() const { return int(programs.size()) - 1; }
     double rowValue(int row) const { return paramValues[size_t(row)].load(std::memory_order_relaxed); }
     void storeRow(int row, double v) { paramValues[size_t(row)].store(v, std::memory_order_relaxed); }

@@ -81,7 +81,8 @@ bool FXCorePlugin::paramsInfo(uint32_t index, clap_param_info* info) const {
         name = names.tapName();
         hidden = names.parsed && names.tapLabel.empty();
     } else if (row.id == kParamMode) {
-        hidden = banks.empty() || modeCountFor(roundAndClamp(rowValue(kProgramRow), int(banks.size()) - 1)) < 2;
+        const Bank* bank = selectedBank();
+        hidden = !bank || bank->modes.size() < 2;
     }
     if ((isPot(row.id) || isSwitchLike(row.id)) && !names.title.empty()) module = names.title;
 
@@ -120,9 +121,7 @@ bool FXCorePlugin::paramsValueToText(uint32_t id, double value, char* buffer, ui
         put(value >= 0.5 ? "OUT2 / OUT3" : "OUT0 / OUT1");
     } else if (id == kParamMode) {
         // The mode list is the selected bank's, whatever value is given.
-        const Bank* bank = banks.empty()
-            ? nullptr
-            : &banks[size_t(roundAndClamp(rowValue(kProgramRow), int(banks.size()) - 1))];
+        const Bank* bank = selectedBank();
         const int count = bank && !bank->modes.empty() ? int(bank->modes.size()) : 1;
         const int m = roundedIndexBelow(value, count);
         if (m < 0) {
@@ -145,13 +144,9 @@ bool FXCorePlugin::paramsTextToValue(uint32_t id, const char* text, double* out)
         return true;
     }
     if (id == kParamProgram) {
-        for (size_t b = 0; b < banks.size(); ++b) {
-            if (banks[b].name == text) {
-                *out = double(b);
-                return true;
-            }
-        }
-        return false;
+        const int b = findBank(text);
+        if (b >= 0) *out = double(b);
+        return b >= 0;
     }
     char* end = nullptr;
     const double v = std::strtod(text, &end);

@@ -84,12 +84,6 @@ bool readStr(const clap_istream* stream, std::string& out) {
     return true;
 }
 
-int findBankByName(const std::vector<FXCorePlugin::Bank>& banks, const std::string& name) {
-    for (size_t i = 0; i < banks.size(); ++i)
-        if (banks[i].name == name) return int(i);
-    return -1;
-}
-
 } // namespace
 
 bool FXCorePlugin::stateSave(const clap_ostream* stream) {
@@ -101,9 +95,8 @@ bool FXCorePlugin::stateSave(const clap_ostream* stream) {
     for (int row = 0; row < kParamCount; ++row)
         if (!writeValue(stream, defs[size_t(row)].id) || !writeValue(stream, rowValue(row))) return false;
 
-    const std::string bank =
-        banks.empty() ? std::string() : banks[size_t(roundAndClamp(rowValue(kProgramRow), int(banks.size()) - 1))].name;
-    return writeStr(stream, customName) && writeStr(stream, customHex) && writeStr(stream, bank);
+    const Bank* bank = selectedBank();
+    return writeStr(stream, customName) && writeStr(stream, customHex) && writeStr(stream, bank ? bank->name : "");
 }
 
 bool FXCorePlugin::stateLoad(const clap_istream* stream) {
@@ -138,7 +131,7 @@ bool FXCorePlugin::stateLoad(const clap_istream* stream) {
     }
 
     if (!bankName.empty())
-        if (const int b = findBankByName(banks, bankName); b >= 0) storeRow(kProgramRow, double(b));
+        if (const int b = findBank(bankName); b >= 0) storeRow(kProgramRow, double(b));
 
     // Last: the next program check takes every write above with this request
     // and applies the selected program afresh.
