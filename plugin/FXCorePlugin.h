@@ -35,6 +35,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,9 @@ private:
     int customSlot() const { return int(programs.size()) - 1; }
     double rowValue(int row) const { return paramValues[size_t(row)].load(std::memory_order_relaxed); }
     void storeRow(int row, double v) { paramValues[size_t(row)].store(v, std::memory_order_relaxed); }
+    // Every write of a value through an id: the clamp rule, then the store.
+    // The value stored; nothing for an id the table lacks.
+    std::optional<double> storeParam(uint32_t id, double value);
     int framesFor(double seconds) const;
     void pushParamValueEvent(const clap_output_events* out, uint32_t id, double value);
     void pushGestureEvent(const clap_output_events* out, uint16_t type, uint32_t id);

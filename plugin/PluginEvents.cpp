@@ -26,8 +26,7 @@ void FXCorePlugin::handleEvent(const clap_event_header* event) {
         handleMidi(reinterpret_cast<const clap_event_midi*>(event));
     } else if (event->type == CLAP_EVENT_PARAM_VALUE && event->size >= sizeof(clap_event_param_value)) {
         const auto* change = reinterpret_cast<const clap_event_param_value*>(event);
-        const int row = paramRow(change->param_id);
-        if (row >= 0) storeRow(row, clampToRow(paramDefs()[size_t(row)], change->value));
+        storeParam(change->param_id, change->value);
     }
 }
 
@@ -56,11 +55,8 @@ void FXCorePlugin::handleMidi(const clap_event_midi* event) {
 }
 
 void FXCorePlugin::emitParamChange(uint32_t id, double value) {
-    const int row = paramRow(id);
-    if (row < 0) return;
-    const double stored = clampToRow(paramDefs()[size_t(row)], value);
-    storeRow(row, stored);
-    if (outEvents) pushParamValueEvent(outEvents, id, stored);
+    const std::optional<double> stored = storeParam(id, value);
+    if (stored && outEvents) pushParamValueEvent(outEvents, id, *stored);
 }
 
 void FXCorePlugin::midiTapSwitch(int index) {

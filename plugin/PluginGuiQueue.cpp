@@ -16,16 +16,12 @@ void FXCorePlugin::guiSetParam(uint32_t id, double normalized) {
     const ParamDef* def = defFor(id);
     if (!def) return;
     const double v = def->minValue + normalized * (def->maxValue - def->minValue);
-    setParamFromGui(id, v);
+    storeParam(id, v);
     pushGuiChange(id, v, kGuiValue); // the mapped value, before clamping
 }
 
 void FXCorePlugin::guiSetParamValue(uint32_t id, double value) {
-    const ParamDef* def = defFor(id);
-    if (!def) return;
-    const double clamped = clampToRow(*def, value);
-    setParamFromGui(id, clamped);
-    pushGuiChange(id, clamped, kGuiValue);
+    if (const std::optional<double> stored = storeParam(id, value)) pushGuiChange(id, *stored, kGuiValue);
 }
 
 void FXCorePlugin::guiBeginGesture(uint32_t id) { pushGuiChange(id, 0.0, kGuiBegin); }

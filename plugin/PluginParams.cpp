@@ -51,10 +51,15 @@ double FXCorePlugin::paramValue(uint32_t id) const {
     return row < 0 ? 0.0 : rowValue(row);
 }
 
-void FXCorePlugin::setParamFromGui(uint32_t id, double value) {
+std::optional<double> FXCorePlugin::storeParam(uint32_t id, double value) {
     const int row = paramRow(id);
-    if (row >= 0) storeRow(row, clampToRow(paramDefs()[size_t(row)], value));
+    if (row < 0) return std::nullopt;
+    const double stored = clampToRow(paramDefs()[size_t(row)], value);
+    storeRow(row, stored);
+    return stored;
 }
+
+void FXCorePlugin::setParamFromGui(uint32_t id, double value) { storeParam(id, value); }
 
 uint32_t FXCorePlugin::paramsCount() const { return uint32_t(kParamCount); }
 

@@ -110,7 +110,7 @@ bool FXCorePlugin::stateLoad(const clap_istream* stream) {
         uint32_t id = 0;
         double value = 0.0;
         if (!readValue(stream, id) || !readValue(stream, value)) return false;
-        if (const ParamDef* def = defFor(id)) storeRow(paramRow(id), clampToRow(*def, value));
+        storeParam(id, value); // an id the table lacks is dropped
     }
 
     std::string name, hex, bankName;
