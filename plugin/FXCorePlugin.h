@@ -231,8 +231,8 @@ private:
     // The value stored; nothing for an id the table lacks.
     std::optional<double> storeParam(uint32_t id, double value);
     int framesFor(double seconds) const;
-    void pushParamValueEvent(const clap_output_events* out, uint32_t id, double value);
-    void pushGestureEvent(const clap_output_events* out, uint16_t type, uint32_t id);
+    static void pushParamValueEvent(const clap_output_events* out, uint32_t id, double value);
+    static void pushGestureEvent(const clap_output_events* out, uint16_t type, uint32_t id);
 };
 
 } // namespace fxcoreplug

@@ -18,6 +18,16 @@ constexpr int kSwitchHoldCc = 103;   // 103..107: SW0..SW4 held; 108: TAP held
 constexpr int kSwitchToggleCc = 109; // 109..113: toggle SW0..SW4; 114: toggle TAP
 constexpr int kSwitchPulseCc = 115;  // 115..119: pulse SW0..SW4
 
+// Hands one output event to the host with the header every output event
+// carries: its own size and type, time 0, no flags, the core event space.
+// The host's answer is not looked at: a refused event is lost.
+template <typename Event>
+void pushOutputEvent(const clap_output_events* out, Event& event, uint16_t type) {
+    if (!out->try_push) return;
+    event.header = clap_event_header{sizeof(Event), 0, CLAP_CORE_EVENT_SPACE_ID, type, 0};
+    out->try_push(out, &event.header);
+}
+
 } // namespace
 
 void FXCorePlugin::handleEvent(const clap_event_header* event) {
@@ -69,13 +79,7 @@ void FXCorePlugin::midiTapSwitch(int index) {
 }
 
 void FXCorePlugin::pushParamValueEvent(const clap_output_events* out, uint32_t id, double value) {
-    if (!out->try_push) return;
     clap_event_param_value event{};
-    event.header.size = sizeof(event);
-    event.header.time = 0;
-    event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
-    event.header.type = CLAP_EVENT_PARAM_VALUE;
-    event.header.flags = 0;
     event.param_id = id;
     event.cookie = nullptr;
     event.note_id = -1;
@@ -83,19 +87,13 @@ void FXCorePlugin::pushParamValueEvent(const clap_output_events* out, uint32_t i
     event.channel = -1;
     event.key = -1;
     event.value = value;
-    out->try_push(out, &event.header);
+    pushOutputEvent(out, event, CLAP_EVENT_PARAM_VALUE);
 }
 
 void FXCorePlugin::pushGestureEvent(const clap_output_events* out, uint16_t type, uint32_t id) {
-    if (!out->try_push) return;
     clap_event_param_gesture event{};
-    event.header.size = sizeof(event);
-    event.header.time = 0;
-    event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
-    event.header.type = type;
-    event.header.flags = 0;
     event.param_id = id;
-    out->try_push(out, &event.header);
+    pushOutputEvent(out, event, type);
 }
 
 } // namespace fxcoreplug
