@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 namespace fxcoreplug {
 
@@ -30,30 +29,29 @@ constexpr size_t kStringChunk = 64 * 1024;
 constexpr int kProgramRow = paramRow(kParamProgram);
 constexpr int kModeRow = paramRow(kParamMode);
 
-// Writes all `size` bytes. A stream that takes 0 or fewer bytes, or claims
-// more than it was given, ends the save.
-bool writeAll(const clap_ostream* stream, const void* data, size_t size) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const int64_t n = stream->write(stream, bytes, size);
-        if (n <= 0 || uint64_t(n) > size) return false;
-        bytes += n;
-        size -= size_t(n);
+// Moves all `size` bytes through a host stream, calling `step(done, left)`
+// (one read or write of the `left` bytes after the first `done`) until all
+// have moved. A call that moves 0 or fewer bytes (the end of an input
+// stream, an error), or claims more than it was given, ends the transfer.
+template <typename Step>
+bool transferAll(size_t size, Step step) {
+    size_t done = 0;
+    while (done < size) {
+        const int64_t n = step(done, size - done);
+        if (n <= 0 || uint64_t(n) > size - done) return false;
+        done += size_t(n);
     }
     return true;
 }
 
-// Reads exactly `size` bytes. A stream that gives 0 (its end) or fewer
-// bytes, or claims more than was asked, ends the load.
+bool writeAll(const clap_ostream* stream, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return transferAll(size, [&](size_t done, size_t left) { return stream->write(stream, bytes + done, left); });
+}
+
 bool readAll(const clap_istream* stream, void* data, size_t size) {
     auto* bytes = static_cast<uint8_t*>(data);
-    while (size > 0) {
-        const int64_t n = stream->read(stream, bytes, size);
-        if (n <= 0 || uint64_t(n) > size) return false;
-        bytes += n;
-        size -= size_t(n);
-    }
-    return true;
+    return transferAll(size, [&](size_t done, size_t left) { return stream->read(stream, bytes + done, left); });
 }
 
 template <typename T>
