@@ -208,9 +208,9 @@ public:
     std::unique_ptr<PanelEditor> editor;
 
 private:
-    // Values copied from the parameters into the engine at a refresh point.
+    // What the frame loop takes from the parameters at a refresh point (the
+    // pots go straight into the engine).
     struct EngineInputs {
-        float pots[6];
         uint32_t pinBase;
         float inputGain;
         float outputGain;

@@ -70,7 +70,7 @@ void FXCorePlugin::emitParamChange(uint32_t id, double value) {
 }
 
 void FXCorePlugin::midiTapSwitch(int index) {
-    if (unsigned(index) > 5u) return;
+    if (unsigned(index) >= unsigned(kSwitchCount)) return;
     const uint32_t id = switchParamId(index);
     if (midiPulseCountdown[index] > 0) emitParamChange(id, 0.0);
     emitParamChange(id, 1.0);

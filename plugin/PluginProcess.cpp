@@ -5,6 +5,7 @@
 #include "FXCorePlugin.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -12,11 +13,16 @@ namespace fxcoreplug {
 
 namespace {
 
-constexpr int kPotRows[6] = {paramRow(kParamPot0), paramRow(kParamPot0 + 1), paramRow(kParamPot0 + 2),
-                             paramRow(kParamPot0 + 3), paramRow(kParamPot0 + 4), paramRow(kParamPot0 + 5)};
-constexpr int kSwitchRows[5] = {paramRow(kParamSw0), paramRow(kParamSw0 + 1), paramRow(kParamSw0 + 2),
-                                paramRow(kParamSw0 + 3), paramRow(kParamSw0 + 4)};
-constexpr int kTapRow = paramRow(kParamTap);
+// The value-table rows of N parameters, the id of each given by `idOf`.
+template <int N, typename IdOf>
+constexpr std::array<int, N> rowsOf(IdOf idOf) {
+    std::array<int, N> rows{};
+    for (int k = 0; k < N; ++k) rows[size_t(k)] = paramRow(idOf(k));
+    return rows;
+}
+
+constexpr auto kPotRows = rowsOf<6>([](int k) { return kParamPot0 + uint32_t(k); });
+constexpr auto kSwitchRows = rowsOf<kSwitchCount>(switchParamIdFor); // by switch index, "TAP" last
 constexpr int kMonitorRow = paramRow(kParamMonitor);
 constexpr int kInputTrimRow = paramRow(kParamInputTrim);
 constexpr int kOutputTrimRow = paramRow(kParamOutputTrim);
@@ -50,13 +56,13 @@ int FXCorePlugin::framesFor(double seconds) const {
 }
 
 void FXCorePlugin::refreshEngine(EngineInputs& inputs) {
-    for (int k = 0; k < 6; ++k) inputs.pots[k] = float(rowValue(kPotRows[k]));
-    core.setPots(inputs.pots);
+    float pots[6];
+    for (int k = 0; k < 6; ++k) pots[k] = float(rowValue(kPotRows[size_t(k)]));
+    core.setPots(pots);
 
     uint32_t pins = kPinsReleased;
-    for (int k = 0; k < 5; ++k)
-        if (rowValue(kSwitchRows[k]) >= 0.5) pins &= ~pinBit(k);
-    if (rowValue(kTapRow) >= 0.5) pins &= ~pinBit(5);
+    for (int k = 0; k < kSwitchCount; ++k)
+        if (rowValue(kSwitchRows[size_t(k)]) >= 0.5) pins &= ~pinBit(k);
     inputs.pinBase = pins;
 
     inputs.inputGain = trimGain(rowValue(kInputTrimRow));
@@ -165,7 +171,7 @@ clap_process_status FXCorePlugin::process(const clap_process* p) {
 }
 
 void FXCorePlugin::triggerSwitch(int index) {
-    if (unsigned(index) <= 5u) triggerMask.fetch_or(1u << index);
+    if (unsigned(index) < unsigned(kSwitchCount)) triggerMask.fetch_or(1u << index);
 }
 
 } // namespace fxcoreplug
