@@ -94,6 +94,12 @@ private:
         bool placed;
     };
 
+    // A handler's registration replaces the one it held; both kinds alike.
+    template <typename Watch>
+    bool addWatch(std::vector<Watch>& watches, const Watch& watch);
+    template <typename Watch, typename Handler>
+    bool removeWatch(std::vector<Watch>& watches, const Handler* handler);
+
     bool place(FdWatch& watch);
     bool place(TimerWatch& watch);
     void unplace(FdWatch& watch);

@@ -50,7 +50,7 @@ void HostRunLoop::detach(const clap_plugin* plugin) {
 }
 
 void HostRunLoop::onTimer(const clap_plugin* plugin, clap_id timerId) {
-    if (carriers.empty() || carriers.front().plugin != plugin) return;
+    if (!plugin || plugin != activeCarrier()) return;
     for (const TimerWatch& watch : timerWatches) {
         if (watch.placed && watch.hostId == timerId) {
             // The handler may register or unregister while it runs: nothing
@@ -67,7 +67,7 @@ void HostRunLoop::onTimer(const clap_plugin* plugin, clap_id timerId) {
 }
 
 void HostRunLoop::onFd(const clap_plugin* plugin, int fd, clap_posix_fd_flags_t) {
-    if (carriers.empty() || carriers.front().plugin != plugin) return;
+    if (!plugin || plugin != activeCarrier()) return;
     for (const FdWatch& watch : fdWatches) {
         if (watch.placed && watch.fd == fd) {
             IEventHandler* handler = watch.handler;
@@ -88,38 +88,36 @@ void HostRunLoop::dispatchWaitingEvents() {
     }
 }
 
-bool HostRunLoop::registerEventHandler(int fd, IEventHandler* handler) {
-    if (!handler) return false;
-    unregisterEventHandler(handler);
-    fdWatches.push_back(FdWatch{fd, handler, false});
-    return place(fdWatches.back());
+template <typename Watch>
+bool HostRunLoop::addWatch(std::vector<Watch>& watches, const Watch& watch) {
+    removeWatch(watches, watch.handler);
+    watches.push_back(watch);
+    return place(watches.back());
 }
 
-bool HostRunLoop::unregisterEventHandler(IEventHandler* handler) {
-    const auto it = std::find_if(fdWatches.begin(), fdWatches.end(),
-                                 [&](const FdWatch& watch) { return watch.handler == handler; });
-    if (it == fdWatches.end()) return false;
+template <typename Watch, typename Handler>
+bool HostRunLoop::removeWatch(std::vector<Watch>& watches, const Handler* handler) {
+    const auto it =
+        std::find_if(watches.begin(), watches.end(), [&](const Watch& watch) { return watch.handler == handler; });
+    if (it == watches.end()) return false;
     unplace(*it);
-    fdWatches.erase(it);
+    watches.erase(it);
     return true;
 }
+
+bool HostRunLoop::registerEventHandler(int fd, IEventHandler* handler) {
+    return handler && addWatch(fdWatches, FdWatch{fd, handler, false});
+}
+
+bool HostRunLoop::unregisterEventHandler(IEventHandler* handler) { return removeWatch(fdWatches, handler); }
 
 bool HostRunLoop::registerTimer(uint64_t intervalMs, ITimerHandler* handler) {
     if (!handler) return false;
-    unregisterTimer(handler);
     const auto interval = uint32_t(std::min<uint64_t>(intervalMs, std::numeric_limits<uint32_t>::max()));
-    timerWatches.push_back(TimerWatch{handler, interval, CLAP_INVALID_ID, false});
-    return place(timerWatches.back());
+    return addWatch(timerWatches, TimerWatch{handler, interval, CLAP_INVALID_ID, false});
 }
 
-bool HostRunLoop::unregisterTimer(ITimerHandler* handler) {
-    const auto it = std::find_if(timerWatches.begin(), timerWatches.end(),
-                                 [&](const TimerWatch& watch) { return watch.handler == handler; });
-    if (it == timerWatches.end()) return false;
-    unplace(*it);
-    timerWatches.erase(it);
-    return true;
-}
+bool HostRunLoop::unregisterTimer(ITimerHandler* handler) { return removeWatch(timerWatches, handler); }
 
 bool HostRunLoop::place(FdWatch& watch) {
     if (carriers.empty()) return false;
