@@ -81,12 +81,9 @@ void applyLine(ControlNames& names, std::string line) {
     while (!line.empty() && (line[0] == ';' || line[0] == '#')) line = trim(line.substr(1));
     if (line.empty()) return;
 
-    size_t sep = 0;
-    while (sep < line.size() && !isSeparator(line[sep])) ++sep;
-    if (sep == line.size()) return; // a keyword alone does nothing
-    const std::string keyword = upper(trim(line.substr(0, sep)));
-    const std::string value = trim(line.substr(sep + 1));
-    if (value.empty()) return;
+    std::string value;
+    const std::string keyword = upper(trim(takeWord(line, value)));
+    if (value.empty()) return; // a keyword alone does nothing
 
     if (keyword == "NAME" || keyword == "TITLE") {
         names.title = value;
