@@ -5,8 +5,6 @@
 
 #include "FXCorePlugin.h"
 
-#include <algorithm>
-
 namespace fxcoreplug {
 
 // Main thread. Replaces the custom slot's program and publishes the new one.

@@ -15,12 +15,11 @@ namespace {
 
 constexpr int kProgramRow = paramRow(kParamProgram);
 
-bool isSwitchLike(uint32_t id) {
-    return (id >= kParamSw0 && id <= kParamSw0 + 4) || id == kParamEnable || id == kParamTap;
-}
+bool isPot(uint32_t id) { return id >= kParamPot0 && id < kParamPot0 + ControlNames::kPots; }
+bool isSwitch(uint32_t id) { return id >= kParamSw0 && id < kParamSw0 + ControlNames::kSwitches; }
 
-bool isPot(uint32_t id) { return id >= kParamPot0 && id <= kParamPot0 + 5; }
-bool isSwitch(uint32_t id) { return id >= kParamSw0 && id <= kParamSw0 + 4; }
+// The on/off parameters: the switches, "ENABLE" and "TAP".
+bool isSwitchLike(uint32_t id) { return isSwitch(id) || id == kParamEnable || id == kParamTap; }
 
 } // namespace
 
