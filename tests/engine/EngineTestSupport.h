@@ -107,11 +107,7 @@ protected:
     // Presets with the engine's default timings and everything else zero.
     static FXCoreCore::Presets defaultTimingPresets() {
         FXCoreCore::Presets p{};
-        p.tapLongPress = 36000;
-        p.tapDebounce = 480;
-        p.switchDebounce = 480;
-        p.extraTiming0 = 2400;
-        p.extraTiming1 = 960;
+        FXCoreCore::setDefaultTimings(p);
         return p;
     }
 };
