@@ -99,7 +99,7 @@ void fillDistinct(FXCoreCore& core) {
     core.acc64 = 0x0123456789ABCDEFLL;
     core.userOut[0] = 0;
     core.userOut[1] = 1;
-    core.delayPtr = 0x1234;
+    core.delayPtr = kFilledDelayPtr;
     core.sampleCounter = 4321;
     for (int i = 0; i < FXCoreCore::kDelayWords; ++i) core.delayMem[i] = int16_t(0x3001 + i * 13);
 }
@@ -120,6 +120,10 @@ void checkInstruction(const InstructionCase& c) {
         EXPECT_EQ(core.step(0), c.next);
         EXPECT_EQ(differences(expected, Snapshot::of(core)), "");
     }
+}
+
+void checkInstructions(std::initializer_list<InstructionCase> cases) {
+    for (const InstructionCase& c : cases) checkInstruction(c);
 }
 
 } // namespace fxcore::test

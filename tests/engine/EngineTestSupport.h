@@ -85,6 +85,12 @@ struct InstructionCase {
 // state and return value.
 void checkInstruction(const InstructionCase& c);
 
+// checkInstruction for each case of a table.
+void checkInstructions(std::initializer_list<InstructionCase> cases);
+
+// The delay pointer that fillDistinct sets: offsets in the cases count from it.
+inline constexpr int32_t kFilledDelayPtr = 0x1234;
+
 // Fills the core's state as checkInstruction does before `setup`.
 void fillDistinct(FXCoreCore& core);
 

@@ -6,9 +6,8 @@
 namespace fxcore::test {
 namespace {
 
-constexpr int kPtr = 0x1234; // delayPtr set by fillDistinct
 constexpr int kOff = 7;
-constexpr int kTap = (kPtr + kOff) & 0x7FFF;
+constexpr int kTap = (kFilledDelayPtr + kOff) & 0x7FFF;
 
 struct Operands {
     int32_t acc32;
@@ -34,12 +33,8 @@ constexpr uint32_t kd(Op op, int k8) { return opWord(op) | fieldK8(k8) | fieldOf
 constexpr uint32_t rd(Op op, unsigned ra = 3) { return opWord(op) | fieldRa(ra) | fieldOff15(kOff); }
 constexpr uint32_t rr(Op op, unsigned ra = 3, unsigned rb = 5) { return opWord(op) | fieldRa(ra) | fieldRb(rb); }
 
-void checkAll(std::initializer_list<InstructionCase> cases) {
-    for (const InstructionCase& c : cases) checkInstruction(c);
-}
-
 TEST(InstructionAllPass, ConstantCoefficientKeepsItsSign) {
-    checkAll({
+    checkInstructions({
         passCase("APRDK", kd(APRDK, 0x40), {0x10000000, 0, 0, 0, 0x4000},
                  [](Snapshot& s) {
                      s.acc32 = 0x30000000;
@@ -84,7 +79,7 @@ TEST(InstructionAllPass, ConstantCoefficientKeepsItsSign) {
 }
 
 TEST(InstructionAllPass, RegisterCoefficientIsNegatedInTheReadHalf) {
-    checkAll({
+    checkInstructions({
         passCase("APRD", rd(APRD), {0x10000000, 0x40000000, 0, 0, 0x4000},
                  [](Snapshot& s) {
                      s.acc32 = -0x10000000;
@@ -139,10 +134,10 @@ TEST(InstructionAllPass, RegisterCoefficientIsNegatedInTheReadHalf) {
 }
 
 TEST(InstructionAllPass, RegisterOffsetForms) {
-    checkAll({
+    checkInstructions({
         passCase("APRX with a negative offset", rr(APRX), {0, 0x40000000, -1, 0, 0},
                  [](Snapshot& s) {
-                     const int32_t d = wordValue(s.delay[kPtr - 1]);
+                     const int32_t d = wordValue(s.delay[kFilledDelayPtr - 1]);
                      s.acc32 = FXCoreCore::mulS31(d, -0x40000000);
                      s.creg[15] = d;
                  }),
@@ -163,7 +158,7 @@ TEST(InstructionAllPass, RegisterOffsetForms) {
                  }),
         passCase("APWX offset ACC32", rr(APWX, 3, 16), {0x00050000, 0x40000000, 0, 7, 0},
                  [](Snapshot& s) {
-                     s.delay[(kPtr + 0x50000) & 0x7FFF] = 0x0005;
+                     s.delay[(kFilledDelayPtr + 0x50000) & 0x7FFF] = 0x0005;
                      s.acc32 = 0x00028000 + 7;
                  }),
         passCase("APWX saturates", rr(APWX), {kIntMin, kIntMin, kOff, 1, 0},
@@ -177,7 +172,7 @@ TEST(InstructionAllPass, RegisterOffsetForms) {
 TEST(InstructionAllPass, MemoryRegisterFormsKeepAll32Bits) {
     const uint32_t aprm = opWord(APRM) | fieldRa(3) | fieldM7(100);
     const uint32_t apwm = opWord(APWM) | fieldRa(3) | fieldM7(100);
-    checkAll({
+    checkInstructions({
         {"APRM", aprm,
          [](FXCoreCore& c) {
              c.acc32 = 0;

@@ -21,12 +21,8 @@ InstructionCase accCase(const char* label, uint32_t word, int32_t a, int32_t b, 
             [=](Snapshot& s) { s.acc32 = result; }};
 }
 
-void checkAll(std::initializer_list<InstructionCase> cases) {
-    for (const InstructionCase& c : cases) checkInstruction(c);
-}
-
 TEST(InstructionAlu, AddAndSubtract) {
-    checkAll({
+    checkInstructions({
         accCase("ABS -5", r(ABS), -5, 0, 5),
         accCase("ABS 7", r(ABS), 7, 0, 7),
         accCase("ABS INT_MIN", r(ABS), kIntMin, 0, kIntMax),
@@ -55,7 +51,7 @@ TEST(InstructionAlu, AddAndSubtract) {
 }
 
 TEST(InstructionAlu, Shifts) {
-    checkAll({
+    checkInstructions({
         accCase("SHLK 1", rs(SHLK, 1), 0x40000001, 0, int32_t(0x80000002)),
         accCase("SHLK 0", rs(SHLK, 0), 0x12345678, 0, 0x12345678),
         accCase("SHLK 31", rs(SHLK, 31), 1, 0, kIntMin),
@@ -86,7 +82,7 @@ TEST(InstructionAlu, Shifts) {
 }
 
 TEST(InstructionAlu, Products) {
-    checkAll({
+    checkInstructions({
         accCase("MUL INT_MIN squared", rr(MUL), kIntMin, kIntMin, kIntMax),
         accCase("MUL floors", rr(MUL), -1, 1, -1),
         accCase("MUL INT_MIN INT_MAX", rr(MUL), kIntMin, kIntMax, -2147483647),
@@ -101,7 +97,7 @@ TEST(InstructionAlu, Products) {
 // Reference values: log2(x) x 2^26 rounded half up, and 2^y x 2^31 rounded
 // half up, worked out independently of the engine.
 TEST(InstructionAlu, Log2AndExp2) {
-    checkAll({
+    checkInstructions({
         accCase("LOG2 INT_MIN is log2 1", r(LOG2), kIntMin, 0, 0),
         accCase("LOG2 one half", r(LOG2), 0x40000000, 0, -(1 << 26)),
         accCase("LOG2 one quarter", r(LOG2), 0x20000000, 0, -134217728),
@@ -125,7 +121,7 @@ TEST(InstructionAlu, Log2AndExp2) {
 }
 
 TEST(InstructionAlu, Logic) {
-    checkAll({
+    checkInstructions({
         accCase("NOT 0", r(NOT), 0, 0, -1),
         accCase("NOT pattern", r(NOT), 0x0F0F0F0F, 0, int32_t(0xF0F0F0F0)),
         accCase("OR", rr(OR), 0x0F000F00, int32_t(0x80000001), int32_t(0x8F000F01)),

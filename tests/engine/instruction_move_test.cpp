@@ -6,20 +6,15 @@
 namespace fxcore::test {
 namespace {
 
-constexpr int kPtr = 0x1234; // delayPtr set by fillDistinct
 
-int delayIndex(int32_t offset) { return int((uint32_t(kPtr) + uint32_t(offset)) & 0x7FFF); }
-
-void checkAll(std::initializer_list<InstructionCase> cases) {
-    for (const InstructionCase& c : cases) checkInstruction(c);
-}
+int delayIndex(int32_t offset) { return int((uint32_t(kFilledDelayPtr) + uint32_t(offset)) & 0x7FFF); }
 
 void fillSfr(FXCoreCore& c) {
     for (int i = 0; i < 49; ++i) c.sfr[i] = 0x100 + i;
 }
 
 TEST(InstructionMove, MovWritesAnyRegisterNumber) {
-    checkAll({
+    checkInstructions({
         {"MOV R3, R5", mov(3, 5), nullptr, [](Snapshot& s) { s.creg[3] = s.creg[5]; }},
         {"MOV ACC32, R5", mov(16, 5), nullptr, [](Snapshot& s) { s.acc32 = s.creg[5]; }},
         {"MOV FLAGS, R5", mov(17, 5), nullptr, [](Snapshot& s) { s.flags = s.creg[5]; }},
@@ -32,7 +27,7 @@ TEST(InstructionMove, MovWritesAnyRegisterNumber) {
 }
 
 TEST(InstructionMove, MemoryRegisters) {
-    checkAll({
+    checkInstructions({
         {"LDM R3, MREG100", opWord(LDM) | fieldRa(3) | fieldM7(100), nullptr,
          [](Snapshot& s) { s.creg[3] = s.mreg[100]; }},
         {"LDM ACC32, MREG127", opWord(LDM) | fieldRa(16) | fieldM7(127), nullptr,
@@ -53,7 +48,7 @@ TEST(InstructionMove, MemoryRegisters) {
 }
 
 TEST(InstructionMove, SpecialFunctionRegisters) {
-    checkAll({
+    checkInstructions({
         {"LDSF IN0", ldsf(3, 0), fillSfr, [](Snapshot& s) { s.creg[3] = 0x100; }},
         {"LDSF OUT1 reads 0", ldsf(3, 5), fillSfr, [](Snapshot& s) { s.creg[3] = 0; }},
         {"LDSF sample counter", ldsf(3, 46), fillSfr, [](Snapshot& s) { s.creg[3] = 4321; }},
@@ -84,7 +79,7 @@ TEST(InstructionMove, SpecialFunctionRegisters) {
 
 TEST(InstructionMove, Acc64Halves) {
     auto acc = [](FXCoreCore& c) { c.acc64 = int64_t(0x123456789ABCDEF0ULL); };
-    checkAll({
+    checkInstructions({
         {"LDLH", opWord(LDLH) | fieldRa(3), acc, [](Snapshot& s) { s.creg[3] = 0x12345678; }},
         {"LDLL", opWord(LDLL) | fieldRa(3), acc, [](Snapshot& s) { s.creg[3] = int32_t(0x9ABCDEF0); }},
         {"STLH", opWord(STLH) | fieldRa(3),
@@ -132,7 +127,7 @@ TEST(InstructionMove, Ldl8ScalesTheUpperHalfByEight) {
 }
 
 TEST(InstructionMove, Ldhk) {
-    checkAll({
+    checkInstructions({
         {"LDHK 0x8000", opWord(LDHK) | fieldRa(3) | fieldK16(0x8000), nullptr,
          [](Snapshot& s) { s.creg[3] = kIntMin; }},
         {"LDHK into ACC32", opWord(LDHK) | fieldRa(16) | fieldK16(0x1234), nullptr,
@@ -141,7 +136,7 @@ TEST(InstructionMove, Ldhk) {
 }
 
 TEST(InstructionMove, DelayMemoryLoadsAndStores) {
-    checkAll({
+    checkInstructions({
         {"LDD", opWord(LDD) | fieldRa(3) | fieldOff15(10), nullptr,
          [](Snapshot& s) { s.creg[3] = wordValue(s.delay[delayIndex(10)]); }},
         {"LDD wraps", opWord(LDD) | fieldRa(3) | fieldOff15(0x7FFF), nullptr,

@@ -8,10 +8,9 @@
 namespace fxcore::test {
 namespace {
 
-constexpr int kPtr = 0x1234; // delayPtr set by fillDistinct
 constexpr int kOff = 7;
 
-int tapIndex(int i) { return (kPtr + kOff + i) & 0x7FFF; }
+int tapIndex(int i) { return (kFilledDelayPtr + kOff + i) & 0x7FFF; }
 
 // Delay words at offsets kOff + i.
 using Words = std::vector<std::pair<int, int16_t>>;
