@@ -73,34 +73,37 @@ TEST_F(TapTest, TwoTaps24000SamplesApartMeasure24000) {
     }
 }
 
+// With a maximum interval M (SFR 44) the longest period measured is M
+// samples: a pair whose second press comes later is abandoned, and that press
+// arms a new pair. A negative M compares as a very large unsigned one.
 TEST_F(TapTest, TheMaximumIntervalIsTheLongestMeasurablePeriod) {
-    configure(32767);
-    hold(true, 500);
-    hold(false, 32767 - 500);
-    hold(true, 500); // 32767 samples after the first press
-    EXPECT_EQ(flagsSeen[479 + 32767], 0x2A);
-    EXPECT_EQ(periodSeen[479 + 32767], 32767);
-
-    configure(32767);
-    hold(true, 500);
-    hold(false, 32768 - 500);
-    hold(true, 500); // one sample too late: the pair was abandoned, this press arms anew
-    EXPECT_EQ(flagsSeen[479 + 32768], 0x02);
-    EXPECT_EQ(periodSeen[479 + 32768], -7);
-    hold(false, 10000 - 500);
-    hold(true, 500); // 10000 samples after the second press
-    EXPECT_EQ(flagsSeen[479 + 32768 + 10000], 0x2A);
-    EXPECT_EQ(periodSeen[479 + 32768 + 10000], 10000);
-}
-
-TEST_F(TapTest, ANegativeMaximumActsAsAVeryLargeOne) {
-    for (int32_t tapMax : {-1, kIntMin}) {
-        configure(tapMax);
+    struct Case {
+        int32_t tapMax;
+        int apart;      // samples from the first press to the second
+        int32_t flags;  // in the second press's debounced sample
+        int32_t period; // SFR 45 in that sample
+        int thenApart;  // a third press this many samples later, or 0
+    } cases[] = {
+        {32767, 32767, 0x2A, 32767, 0},
+        {32767, 32768, 0x02, -7, 10000}, // one sample too late: the third press completes the new pair
+        {-1, 40000, 0x2A, 40000, 0},
+        {kIntMin, 40000, 0x2A, 40000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "maximum " << c.tapMax << ", presses " << c.apart << " apart");
+        configure(c.tapMax);
+        // Presses of 500 samples, each taken 479 samples after it begins.
         hold(true, 500);
-        hold(false, 40000 - 500);
+        hold(false, c.apart - 500);
         hold(true, 500);
-        EXPECT_EQ(flagsSeen[479 + 40000], 0x2A) << tapMax;
-        EXPECT_EQ(periodSeen[479 + 40000], 40000) << tapMax;
+        EXPECT_EQ(flagsSeen[479 + c.apart], c.flags);
+        EXPECT_EQ(periodSeen[479 + c.apart], c.period);
+        if (c.thenApart > 0) {
+            hold(false, c.thenApart - 500);
+            hold(true, 500);
+            EXPECT_EQ(flagsSeen[479 + c.apart + c.thenApart], 0x2A);
+            EXPECT_EQ(periodSeen[479 + c.apart + c.thenApart], c.thenApart);
+        }
     }
 }
 
