@@ -87,7 +87,18 @@ TEST_F(SfrTest, Sfr48HoldsItsPresetValue) {
 
 // ---- Pots ------------------------------------------------------------------
 
-using PotTest = CoreTest;
+class PotTest : public CoreTest {
+protected:
+    // Loads a program that does nothing, with these smoothing shifts for
+    // POT0, POT1, ... (SFR 10 on) and the other pots' shifts at 0.
+    void withShifts(const std::vector<int32_t>& shifts) {
+        FXCoreCore::Presets p = defaultTimingPresets();
+        int pot = 0;
+        for (int32_t shift : shifts) p.sfr[SFR_POT0_SHIFT + pot++] = shift;
+        core.setPresets(p);
+        load({kNop});
+    }
+};
 
 TEST_F(PotTest, PositionsAreClampedAndScaledTo12Bits) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -188,10 +199,7 @@ TEST_F(PotTest, ScanAt96kHzEvery48Samples) {
 }
 
 TEST_F(PotTest, SmoothingApproachesTheLatchedValueWithoutOvershoot) {
-    FXCoreCore::Presets p = defaultTimingPresets();
-    p.sfr[SFR_POT0_SHIFT] = 10;
-    core.setPresets(p);
-    load({kNop});
+    withShifts({10});
     const float pots[6] = {1.0f, 0, 0, 0, 0, 0};
     core.setPots(pots);
     runSamples(24);
@@ -215,23 +223,16 @@ TEST_F(PotTest, SmoothingApproachesTheLatchedValueWithoutOvershoot) {
 }
 
 TEST_F(PotTest, EachPotHasItsOwnShiftTakenModulo32) {
-    FXCoreCore::Presets p = defaultTimingPresets();
-    const int32_t shifts[6] = {0, 1, 5, 33, 31, 12}; // 33 acts as 1
-    for (int k = 0; k < 6; ++k) p.sfr[SFR_POT0_SHIFT + k] = shifts[k];
-    core.setPresets(p);
-    load({kNop});
+    const std::vector<int32_t> shifts = {0, 1, 5, 33, 31, 12}; // 33 acts as 1
+    withShifts(shifts);
     const float pots[6] = {1, 1, 1, 1, 1, 1};
     core.setPots(pots);
     runSamples(24);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(core.sfr[SFR_POT0_SMOOTH + k], 0x7FF80000 >> (shifts[k] & 31)) << k;
-
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(core.sfr[SFR_POT0_SMOOTH + k], 0x7FF80000 >> (shifts[size_t(k)] & 31)) << k;
 }
 
 TEST_F(PotTest, SmoothingStepsAreFlooredBothWays) {
-    FXCoreCore::Presets p = defaultTimingPresets();
-    p.sfr[SFR_POT0_SHIFT] = 1;
-    core.setPresets(p);
-    load({kNop});
+    withShifts({1});
     const float one[6] = {1, 0, 0, 0, 0, 0};
     core.setPots(one);
     runSamples(120); // five scans
