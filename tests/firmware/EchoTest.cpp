@@ -15,7 +15,6 @@ namespace fxcore::firmware_test {
 namespace {
 
 constexpr int kLongestEcho = 12514;
-constexpr float kJustAboveMiddle = 2049.0f / 4096.0f; // bright, no repeats
 constexpr double kImpulse = 0.5;
 
 // The response to a pulse of `width` samples, after a settle period for the

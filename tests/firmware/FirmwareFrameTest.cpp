@@ -197,8 +197,7 @@ TEST_P(Frame, MixAtZeroPassesTheInputAndOutputsTwoAndThreeStaySilent) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Frame, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(modeName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Modes, Frame, ::testing::Values(0, 1, 2), modeTestName);
 
 } // namespace
 } // namespace fxcore::firmware_test

@@ -62,7 +62,6 @@ TEST_P(PreDelay, ImpulseReachesTheOutputAfterThePreDelayAndTheFirstTap) {
     EXPECT_LT(peak(response, 1, expected), 1e-4);
 }
 
-constexpr float kJustAboveMiddle = 2049.0f / 4096.0f;
 INSTANTIATE_TEST_SUITE_P(
     Programs, PreDelay,
     ::testing::Values(PreDelayCase{"ShimmerDelayAtZero", Shimmer, {0.0f, 0.0f, kTop, 0.5f}, 3, 0},
@@ -97,8 +96,7 @@ TEST_P(TankModulation, SteadyToneGainsSidebandsAtTheLfoRate) {
     EXPECT_GT(dbfs(sideband[0] / sideband[1]), 15.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TankModulation, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(modeName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Modes, TankModulation, ::testing::Values(0, 1, 2), modeTestName);
 
 // The decay time of the reverb for each setting of REVERB. Each half of the
 // figure-eight tank passes the other half's output on with gain `decay`, and
@@ -128,7 +126,7 @@ TEST_P(ReverbDecay, TailFallsAtTheRateOfTheCrossFeed) {
     const DecayCase c = GetParam();
     // ECHO: the echo at its longest and without repeats, so that it passes
     // before the measured stretch; elsewhere TWEAK in the middle.
-    const Knobs knobs = c.mode == Echo ? Knobs{c.reverb, kTop, kTop, 2049.0f / 4096.0f} : Knobs{c.reverb, 0.0f, kTop, 0.5f};
+    const Knobs knobs = c.mode == Echo ? Knobs{c.reverb, kTop, kTop, kJustAboveMiddle} : Knobs{c.reverb, 0.0f, kTop, 0.5f};
     Pedal p(c.mode, knobs);
     p.runSilence(20000);
     p.runSignal(noise(0.5, 4800));

@@ -28,6 +28,8 @@ inline const char* modeName(int mode) {
     static const char* const kNames[3] = {"Shimmer", "Echo", "Mod"};
     return kNames[mode];
 }
+// The name of a test instantiated for each mode.
+inline std::string modeTestName(const ::testing::TestParamInfo<int>& info) { return modeName(info.param); }
 
 // Pots of the pedal (positions 0..1); POT4 and POT5 are not read.
 struct Knobs {
@@ -38,6 +40,11 @@ struct Knobs {
 };
 
 inline constexpr float kTop = 1.0f; // the knob's highest position, 4095/4096
+// One 12-bit step either side of the middle, where TWEAK's two halves begin:
+// just above it SHIMMER shifts up and ECHO's repeats are bright, each with
+// almost no effect; just below it SHIMMER shifts down.
+inline constexpr float kJustAboveMiddle = 2049.0f / 4096.0f;
+inline constexpr float kJustBelowMiddle = 2047.0f / 4096.0f;
 
 // The program of an embedded record, loaded as the plug-in loads it.
 inline FXCoreProgram loadEmbedded(int mode) {

@@ -28,8 +28,6 @@ constexpr double kUpRampRate = kSampleRate / 2048.0;
 constexpr double kDownRampRate = kSampleRate / 4096.0;
 constexpr double kWholeCycleTone = 6.0 * kSampleRate / 1024.0; // 281.25 Hz
 
-constexpr float kJustAboveMiddle = 2049.0f / 4096.0f; // octave up, almost no shimmer
-constexpr float kJustBelowMiddle = 2047.0f / 4096.0f; // octave down, almost no shimmer
 
 // A steady tone through SHIMMER; the shifter's output and the pedal's output
 // over the last second.
