@@ -8,6 +8,8 @@
 #include "FXCoreOperations.h"
 #include "FXCoreProgram.h"
 #include "FXCoreSfrMap.h"
+#include "FirmwareTestSupport.h"
+#include "HexImage.h"
 #include "ImagePresets.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,8 @@ constexpr Op kFirmwareOperations[] = {
 };
 static_assert(sizeof(kFirmwareOperations) == 36);
 
+using images::HexImage;
+using images::HexRecord;
 using images::kImagePresets;
 using images::kLfo1Rate;
 
@@ -48,38 +52,6 @@ const std::set<int> kSfrsWritten[3] = {
 };
 
 std::string text(int mode) { return kEmbeddedPrograms[mode].hexText; }
-
-// ---- The image bytes that the text's records write ---------------------------
-
-struct Record {
-    unsigned address;
-    unsigned count;
-    unsigned type;
-};
-
-struct ParsedHex {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(FXCoreProgram::kImageBytes, 0);
-    std::vector<bool> written = std::vector<bool>(FXCoreProgram::kImageBytes, false);
-    std::vector<Record> records;
-};
-
-ParsedHex parseHex(const std::string& hex) {
-    ParsedHex out;
-    const auto byteAt = [&](size_t pos) { return unsigned(std::stoul(hex.substr(pos, 2), nullptr, 16)); };
-    for (size_t at = 0; at < hex.size();) {
-        const size_t end = hex.find('\n', at);
-        if (end == std::string::npos) break;
-        const Record r{byteAt(at + 3) << 8 | byteAt(at + 5), byteAt(at + 1), byteAt(at + 7)};
-        out.records.push_back(r);
-        if (r.type == 0)
-            for (unsigned i = 0; i < r.count; ++i) {
-                out.bytes.at(r.address + i) = uint8_t(byteAt(at + 9 + 2 * i));
-                out.written.at(r.address + i) = true;
-            }
-        at = end + 1;
-    }
-    return out;
-}
 
 // A section's expected bytes: the data, then the 16-bit sum of its bytes.
 std::vector<uint8_t> withChecksum(std::vector<uint8_t> data) {
@@ -129,7 +101,7 @@ std::vector<uint8_t> expectedSfr(int mode) {
 
 // The bytes written in [base, base + span): they must be exactly `expected`
 // from the base on and nothing above.
-void expectSection(const ParsedHex& image, uint32_t base, const std::vector<uint8_t>& expected, const char* what) {
+void expectSection(const HexImage& image, uint32_t base, const std::vector<uint8_t>& expected, const char* what) {
     for (uint32_t a = base; a < base + 2048 && a < image.bytes.size(); ++a) {
         const uint32_t i = a - base;
         if (i < expected.size()) {
@@ -165,7 +137,7 @@ TEST_P(FirmwareImage, LoadsCleanlyWithThePresetsOfItsMode) {
 
 TEST_P(FirmwareImage, PresetSectionsAreTheExpectedBytesWithTheirChecksums) {
     const int mode = GetParam();
-    const ParsedHex image = parseHex(text(mode));
+    const HexImage image = images::parseHexImage(text(mode));
     const std::vector<uint8_t> mreg = expectedMreg(mode), creg = expectedCreg(mode), sfr = expectedSfr(mode);
     EXPECT_EQ(checksumOf(mreg), kImagePresets[mode].mregChecksum);
     EXPECT_EQ(checksumOf(creg), kImagePresets[mode].cregChecksum);
@@ -185,12 +157,12 @@ TEST_P(FirmwareImage, RecordsCutEachSectionIntoRowsOf64Bytes) {
     const struct {
         uint32_t base, bytes;
     } sections[4] = {{0, 514}, {2048, 66}, {4096, 50}, {6144, prgBytes}};
-    std::vector<Record> expected;
+    std::vector<HexRecord> expected;
     for (const auto& s : sections)
         for (uint32_t at = 0; at < s.bytes; at += 64) expected.push_back({s.base + at, std::min(64u, s.bytes - at), 0});
     expected.push_back({0, 0, 1});
 
-    const std::vector<Record> records = parseHex(text(mode)).records;
+    const std::vector<HexRecord> records = images::parseHexImage(text(mode)).records;
     ASSERT_EQ(records.size(), expected.size());
     for (size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].address, expected[i].address) << "record " << i;
@@ -242,12 +214,7 @@ TEST_P(FirmwareImage, WordsAreFirmwareOperationsWithForwardJumpsInsideTheProgram
     EXPECT_EQ(sfrsWritten, kSfrsWritten[mode]);
 }
 
-std::string modeName(const ::testing::TestParamInfo<int>& info) {
-    static const char* const kNames[3] = {"Shimmer", "Echo", "Mod"};
-    return kNames[info.param];
-}
-
-INSTANTIATE_TEST_SUITE_P(Modes, FirmwareImage, ::testing::Values(0, 1, 2), modeName);
+INSTANTIATE_TEST_SUITE_P(Modes, FirmwareImage, ::testing::Values(0, 1, 2), firmware_test::modeTestName);
 
 } // namespace
 } // namespace fxcore

@@ -3,8 +3,9 @@
 // sections as far as the presets decide them.
 
 #include "EmbeddedPrograms.h"
-#include "ImagePresets.h"
 #include "FXCoreProgram.h"
+#include "HexImage.h"
+#include "ImagePresets.h"
 
 #include <gtest/gtest.h>
 
@@ -52,25 +53,6 @@ size_t lineCount(const std::string& text) {
     return n;
 }
 
-// The bytes of the image that the HEX text's data records write.
-std::vector<uint8_t> imageBytes(const std::string& hex) {
-    std::vector<uint8_t> image(10242, 0);
-    const auto byteAt = [&](size_t pos) { return uint8_t(std::stoi(hex.substr(pos, 2), nullptr, 16)); };
-    for (size_t at = 0; at < hex.size();) {
-        const size_t end = hex.find('\n', at);
-        EXPECT_NE(end, std::string::npos);
-        if (end == std::string::npos) break;
-        EXPECT_EQ(hex[at], ':');
-        const unsigned count = byteAt(at + 1);
-        const unsigned address = unsigned(byteAt(at + 3)) << 8 | byteAt(at + 5);
-        if (byteAt(at + 7) == 0)
-            for (unsigned i = 0; i < count && address + i < image.size(); ++i)
-                image[address + i] = byteAt(at + 9 + 2 * i);
-        at = end + 1;
-    }
-    return image;
-}
-
 unsigned word16(const std::vector<uint8_t>& image, size_t address) {
     return image[address] | unsigned(image[address + 1]) << 8;
 }
@@ -111,7 +93,7 @@ TEST(EmbeddedPrograms, HexTextsAreUpperCaseLinesEndingInLineFeeds) {
 
 TEST(EmbeddedPrograms, SectionChecksumsFollowFromThePresets) {
     for (int i = 0; i < 3; ++i) {
-        const std::vector<uint8_t> image = imageBytes(kEmbeddedPrograms[i].hexText);
+        const std::vector<uint8_t> image = fxcore::images::parseHexImage(kEmbeddedPrograms[i].hexText).bytes;
         EXPECT_EQ(word16(image, 512), fxcore::images::kImagePresets[i].mregChecksum) << i;
         EXPECT_EQ(word16(image, 2112), fxcore::images::kImagePresets[i].cregChecksum) << i;
         EXPECT_EQ(word16(image, 4144), fxcore::images::kImagePresets[i].sfrChecksum) << i;
