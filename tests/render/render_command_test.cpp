@@ -4,57 +4,21 @@
 //
 // The firmware's sound is not assumed beyond one property of the pedal: with
 // MIX at 0 the output is the input.
+#include "CommandTest.h"
+
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-std::vector<std::string> s_scratchFiles;
-
-// A file name of this test and process, so that the Release and sanitizer
-// builds and parallel ctest never share files; removed when the test ends.
-std::string scratchPath(const std::string& leaf) {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    s_scratchFiles.push_back(::testing::TempDir() + "fxrender_" + std::to_string(getpid()) + "_" + info->name() + "_" +
-                             leaf);
-    return s_scratchFiles.back();
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool exists(const std::string& path) { return std::ifstream(path).good(); }
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs fxrender with these arguments; standard output and error captured
-// (so standard error is no terminal).
-Outcome fxrender(const std::string& args) {
-    const std::string outFile = scratchPath("stdout.txt");
-    const std::string errFile = scratchPath("stderr.txt");
-    const int status = std::system((std::string(FXRENDER_PATH) + " " + args + " >" + outFile + " 2>" + errFile).c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(outFile), readText(errFile)};
-}
+using fxtest::CommandOutcome;
+using fxtest::exists;
 
 struct Sound {
     int rate = 0;
@@ -95,12 +59,10 @@ void writeSines(const std::string& path, int rate, int channels, double seconds)
     sf_close(file);
 }
 
-class FxrenderCommand : public ::testing::Test {
+class FxrenderCommand : public fxtest::CommandTest {
 protected:
-    void TearDown() override {
-        for (const std::string& path : s_scratchFiles) std::remove(path.c_str());
-        s_scratchFiles.clear();
-    }
+    // Runs fxrender with these arguments.
+    CommandOutcome fxrender(const std::string& args) { return runCommand(std::string(FXRENDER_PATH) + " " + args); }
 };
 
 constexpr size_t kDemoFrames = 312000; // 6.5 s at 48000 Hz
@@ -124,7 +86,7 @@ TEST_F(FxrenderCommand, DemoThroughEachMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         const std::string output = scratchPath(std::string(c.title) + ".wav");
-        const Outcome run = fxrender(std::string(c.args) + " -o " + output);
+        const CommandOutcome run = fxrender(std::string(c.args) + " -o " + output);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_NE(run.out.find(output + ": " + c.title + ", "), std::string::npos) << run.out;
@@ -159,7 +121,7 @@ TEST_F(FxrenderCommand, SoundFileInWavOut) {
         const std::string input = scratchPath("in.wav");
         const std::string output = scratchPath("out.wav");
         writeSines(input, c.rate, c.channels, 1.0);
-        const Outcome run = fxrender(input + " -o " + output + " --mix 0 --tail 0.25");
+        const CommandOutcome run = fxrender(input + " -o " + output + " --mix 0 --tail 0.25");
         ASSERT_EQ(run.status, 0) << run.err;
 
         const Sound in = readSound(input);
@@ -180,7 +142,7 @@ TEST_F(FxrenderCommand, SoundFileInWavOut) {
 // Bad input: one line on standard error, the exit status, and no output.
 TEST_F(FxrenderCommand, BadInput) {
     const std::string text = scratchPath("text.wav");
-    std::ofstream(text) << "this is no sound file\n";
+    fxtest::writeText(text, "this is no sound file\n");
     const std::string threeChannels = scratchPath("three.wav");
     writeSines(threeChannels, 8000, 3, 0.1);
     const std::string mono = scratchPath("mono.wav");
@@ -214,7 +176,7 @@ TEST_F(FxrenderCommand, BadInput) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         const std::string output = scratchPath("out.wav");
-        const Outcome run = fxrender("-o " + output + " " + c.args);
+        const CommandOutcome run = fxrender("-o " + output + " " + c.args);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err.rfind("fxrender: ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -224,7 +186,7 @@ TEST_F(FxrenderCommand, BadInput) {
     }
 
     // No output file named; the input would be overwritten.
-    Outcome run = fxrender(mono);
+    CommandOutcome run = fxrender(mono);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "fxrender: no output file given (-o output.wav)\n");
     run = fxrender(mono + " -o " + mono);
@@ -237,7 +199,7 @@ TEST_F(FxrenderCommand, BadInput) {
 TEST_F(FxrenderCommand, ProgressForLongFiles) {
     const std::string longInput = scratchPath("long.wav");
     writeSines(longInput, 8000, 1, 31.0); // long in seconds, few frames
-    Outcome run = fxrender(longInput + " -o " + scratchPath("long_out.wav") + " --tail 0");
+    CommandOutcome run = fxrender(longInput + " -o " + scratchPath("long_out.wav") + " --tail 0");
     ASSERT_EQ(run.status, 0) << run.err;
     std::string expected;
     for (int p = 0; p <= 100; p += 10) expected += "fxrender: " + std::to_string(p) + "%\n";
@@ -251,7 +213,7 @@ TEST_F(FxrenderCommand, ProgressForLongFiles) {
 }
 
 TEST_F(FxrenderCommand, Help) {
-    const Outcome run = fxrender("--help");
+    const CommandOutcome run = fxrender("--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("usage: fxrender", 0), 0u);
     EXPECT_NE(run.out.find("--mode shimmer|echo|mod"), std::string::npos);

@@ -1,0 +1,69 @@
+#pragma once
+
+// For the tests that run the project's command-line programs as a user does:
+// scratch files of the test's own, removed when it ends, and a command's exit
+// status with what it wrote.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fxtest {
+
+inline void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline bool exists(const std::string& path) { return std::ifstream(path).good(); }
+
+struct CommandOutcome {
+    int status; // the exit status; -1 when the command did not exit
+    std::string out;
+    std::string err;
+};
+
+class CommandTest : public ::testing::Test {
+protected:
+    // A file name of this test and process, so that test runs side by side
+    // (the Release and sanitizer builds, parallel ctest) never share files.
+    // The files go when the test ends.
+    std::string scratchPath(const std::string& leaf) {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_scratchFiles.push_back(::testing::TempDir() + info->test_suite_name() + "_" + std::to_string(getpid()) +
+                                 "_" + info->name() + "_" + leaf);
+        return m_scratchFiles.back();
+    }
+
+    // Runs a shell command line with its standard output and error captured
+    // (so neither is a terminal).
+    CommandOutcome runCommand(const std::string& command) {
+        const std::string outFile = scratchPath("stdout.txt");
+        const std::string errFile = scratchPath("stderr.txt");
+        const int status = std::system((command + " >" + outFile + " 2>" + errFile).c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(outFile), readText(errFile)};
+    }
+
+    void TearDown() override {
+        for (const std::string& path : m_scratchFiles) std::remove(path.c_str());
+        m_scratchFiles.clear();
+    }
+
+private:
+    std::vector<std::string> m_scratchFiles;
+};
+
+} // namespace fxtest
