@@ -13,9 +13,6 @@
 
 namespace fxtest {
 
-// Swaps the inputs: OUT0 = IN1, OUT1 = IN0 (and OUT2, OUT3 the same).
-std::string swapHex();
-
 // A plug-in whose only program is the probe (bank "probe"), activated.
 struct ProbePlugin {
     explicit ProbePlugin(double rate = 48000.0, fxhost::HostContext* host = nullptr);
@@ -29,5 +26,8 @@ inline clap_process_status runBlock(fxcoreplug::FXCorePlugin& plugin, fxhost::Au
     const clap_process p = block.process(frames, in ? in->list() : nullptr, out ? out->list() : nullptr);
     return plugin.process(&p);
 }
+
+// The engine holds the program of `slot`: its words, installed.
+bool engineRuns(const fxcoreplug::FXCorePlugin& plugin, int slot);
 
 } // namespace fxtest

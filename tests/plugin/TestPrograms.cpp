@@ -33,6 +33,20 @@ std::string probeHex() {
                   stsf(0, SFR_OUT2), ldsf(0, SFR_IN1), stsf(0, SFR_OUT3)});
 }
 
+std::string swapHex() {
+    using namespace fxcore;
+    return hexOf({ldsf(0, SFR_IN1), stsf(0, SFR_OUT0), stsf(0, SFR_OUT2), ldsf(0, SFR_IN0), stsf(0, SFR_OUT1),
+                  stsf(0, SFR_OUT3)});
+}
+
+std::string variantHex(int extra) {
+    using namespace fxcore;
+    const uint32_t store = stsf(0, SFR_OUT1);
+    std::vector<uint32_t> words = {ldsf(0, SFR_IN0), stsf(0, SFR_OUT0), ldsf(0, SFR_POT0_RAW), store};
+    words.insert(words.end(), size_t(extra), store);
+    return hexOf(words);
+}
+
 int pinsFromSample(float sample) { return int(std::lround(double(sample) * 2147483648.0)); }
 
 int potFromSample(float sample) { return int(std::lround(double(sample) * 4096.0)); }

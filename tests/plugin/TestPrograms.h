@@ -18,6 +18,13 @@ std::string hexOf(const std::vector<uint32_t>& words);
 // OUT2 = IN0, OUT3 = IN1.
 std::string probeHex();
 
+// Swaps the inputs: OUT0 = IN1, OUT1 = IN0 (and OUT2, OUT3 the same).
+std::string swapHex();
+
+// Programs that behave alike (OUT0 = IN0, OUT1 = POT0 as latched) but differ
+// word for word: `extra` more copies of the last store.
+std::string variantHex(int extra);
+
 // Recovers what the probe wrote from an output sample taken at 0 dB.
 int pinsFromSample(float sample);
 int potFromSample(float sample); // the 12-bit pot position 0..4095

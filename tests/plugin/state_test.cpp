@@ -6,9 +6,6 @@
 #include "PluginTestSupport.h"
 #include "StateBlob.h"
 
-#include "FXCoreOperations.h"
-#include "FXCoreSfrMap.h"
-
 #include <gtest/gtest.h>
 
 #include <clap/ext/state.h>
@@ -21,30 +18,20 @@ namespace {
 using namespace fxcoreplug;
 using fxhost::MemoryIStream;
 using fxhost::MemoryOStream;
+using fxtest::engineRuns;
 using fxtest::StateBlob;
 using Pairs = std::vector<std::pair<uint32_t, double>>;
 
 constexpr uint32_t kMaxString = 16777216;
 
-// A program that behaves as the probe but whose words differ from every
-// other such program's: `extra` more copies of its last word.
-std::string probeVariant(int extra) {
-    using namespace fxcore;
-    const uint32_t store = opWord(STSF) | fieldRa(0) | fieldS6(SFR_OUT3);
-    std::vector<uint32_t> words = {opWord(LDSF) | fieldRa(0) | fieldS6(SFR_PINS), opWord(STSF) | fieldRa(0) | fieldS6(SFR_OUT0),
-                                   opWord(LDSF) | fieldRa(0) | fieldS6(SFR_IN1), store};
-    words.insert(words.end(), size_t(extra), store);
-    return fxtest::hexOf(words);
-}
-
 // Bank "k" with three modes (slots 0..2), bank "other" (slot 3); the custom
 // slot is 4 and "(loaded)" becomes bank 2.
 struct StatePlugin {
     StatePlugin()
-        : table({{"k_0", probeVariant(0), ""},
-                 {"k_1", probeVariant(1), ""},
-                 {"k_2", probeVariant(2), ""},
-                 {"other", probeVariant(3), ""}}),
+        : table({{"k_0", fxtest::variantHex(0), ""},
+                 {"k_1", fxtest::variantHex(1), ""},
+                 {"k_2", fxtest::variantHex(2), ""},
+                 {"other", fxtest::variantHex(3), ""}}),
           plugin(std::make_unique<FXCorePlugin>(host.clapHost(), table.records(), table.count())) {
         plugin->activate(48000, 1, 64);
     }
@@ -58,8 +45,8 @@ struct StatePlugin {
 
 constexpr int kCustomSlot = 4;
 constexpr int kLoadedBank = 2;
-const std::string kCustomA = probeVariant(10);
-const std::string kCustomB = probeVariant(11);
+const std::string kCustomA = fxtest::variantHex(10);
+const std::string kCustomB = fxtest::variantHex(11);
 
 bool load(FXCorePlugin& p, const std::vector<uint8_t>& bytes, size_t maxPerCall = SIZE_MAX) {
     MemoryIStream in(bytes);
@@ -79,6 +66,13 @@ std::vector<double> values(const FXCorePlugin& p) {
     return v;
 }
 
+// Every row's default value, in row order.
+std::vector<double> defaultValues() {
+    std::vector<double> v;
+    for (const auto& row : FXCorePlugin::paramDefs()) v.push_back(row.defaultValue);
+    return v;
+}
+
 // Every row of the table, in row order, with the given values.
 Pairs pairsOf(const std::vector<double>& v) {
     Pairs pairs;
@@ -89,13 +83,6 @@ Pairs pairsOf(const std::vector<double>& v) {
 // A project unlike the defaults in every value: bank "k" in mode 2.
 const std::vector<double> kProject = {0.1, 0.2, 0.3, 0.4, 0.6, 0.7, 1, 0, 1, 0, 1, 0, 1, 0, 1, 2, -3, 6};
 
-// The engine holds the program of `slot`: its words, installed.
-bool engineRuns(const FXCorePlugin& p, int slot) {
-    const auto& program = p.programs[size_t(slot)];
-    if (!program || !p.core.programLoaded || size_t(p.core.programLength) != program->words.size()) return false;
-    return std::equal(program->words.begin(), program->words.end(), p.core.program);
-}
-
 void runOneBlock(FXCorePlugin& p) {
     fxhost::AudioBlock block(16);
     fxtest::runBlock(p, block, 16);
@@ -105,10 +92,8 @@ void runOneBlock(FXCorePlugin& p) {
 
 TEST(StateSave, AFreshPluginWritesTheDefaultsAndItsBankName) {
     FXCorePlugin p(nullptr); // the compiled-in table: one bank
-    std::vector<double> defaults;
-    for (const auto& row : FXCorePlugin::paramDefs()) defaults.push_back(row.defaultValue);
     const std::string bank = p.banks[0].name;
-    const auto expected = StateBlob::make(2, pairsOf(defaults), "", "", bank);
+    const auto expected = StateBlob::make(2, pairsOf(defaultValues()), "", "", bank);
     const auto bytes = save(p);
     EXPECT_EQ(bytes.size(), 240 + bank.size());
     EXPECT_EQ(bytes, expected.data());
@@ -130,9 +115,7 @@ TEST(StateSave, ValuesAsStoredCustomProgramAndSelectedBank) {
     EXPECT_EQ(save(*p), expected.data());
 
     FXCorePlugin none(nullptr, nullptr, 0); // no banks: an empty bank name
-    std::vector<double> defaults;
-    for (const auto& row : FXCorePlugin::paramDefs()) defaults.push_back(row.defaultValue);
-    EXPECT_EQ(save(none), StateBlob::make(2, pairsOf(defaults), "", "", "").data());
+    EXPECT_EQ(save(none), StateBlob::make(2, pairsOf(defaultValues()), "", "", "").data());
 }
 
 TEST(StateSave, ShortWritesGiveTheSameBytes) {
@@ -472,8 +455,6 @@ TEST(StateLoad, StringLengthCap) {
 // the custom program held before, the bank selection and the forced
 // re-apply are untouched.
 TEST(StateLoad, ABlobCutAnywhereFails) {
-    std::vector<double> defaults;
-    for (const auto& row : FXCorePlugin::paramDefs()) defaults.push_back(row.defaultValue);
     // Pairs with Program 0: the name "other" would select bank 1.
     std::vector<double> project = kProject;
     project[size_t(paramRow(kParamProgram))] = 0;

@@ -14,9 +14,6 @@
 #include "PluginTestSupport.h"
 #include "StateBlob.h"
 
-#include "FXCoreOperations.h"
-#include "FXCoreSfrMap.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,19 +25,9 @@
 namespace {
 
 using namespace fxcoreplug;
+using fxtest::engineRuns;
 using fxtest::StateBlob;
 using Pairs = std::vector<std::pair<uint32_t, double>>;
-
-// Programs that behave alike but differ word for word: `extra` more copies
-// of the last store.
-std::string variant(int extra) {
-    using namespace fxcore;
-    const uint32_t store = opWord(STSF) | fieldRa(0) | fieldS6(SFR_OUT1);
-    std::vector<uint32_t> words = {opWord(LDSF) | fieldRa(0) | fieldS6(SFR_IN0), opWord(STSF) | fieldRa(0) | fieldS6(SFR_OUT0),
-                                   opWord(LDSF) | fieldRa(0) | fieldS6(SFR_POT0_RAW), store};
-    words.insert(words.end(), size_t(extra), store);
-    return fxtest::hexOf(words);
-}
 
 // Bank "k" of three modes (slots 0..2), bank "other" (slot 3), the custom
 // slot 4, and "(loaded)" as bank 2 once a custom program has loaded.
@@ -66,19 +53,13 @@ int expectedSlot(const FXCorePlugin& p) {
     return bank == 1 ? 3 : kCustomSlot;
 }
 
-bool engineRuns(const FXCorePlugin& p, int slot) {
-    const auto& program = p.programs[size_t(slot)];
-    if (!program || !p.core.programLoaded || size_t(p.core.programLength) != program->words.size()) return false;
-    return std::equal(program->words.begin(), program->words.end(), p.core.program);
-}
-
 class Stress : public testing::Test {
 protected:
     Stress()
-        : table({{"k_0", variant(0), ""}, {"k_1", variant(1), ""}, {"k_2", variant(2), ""}, {"other", variant(3), ""}}),
+        : table({{"k_0", fxtest::variantHex(0), ""}, {"k_1", fxtest::variantHex(1), ""}, {"k_2", fxtest::variantHex(2), ""}, {"other", fxtest::variantHex(3), ""}}),
           plugin(host.clapHost(), table.records(), table.count()) {
         plugin.activate(48000, 1, kFrames);
-        for (int i = 0; i < 4; ++i) customs.push_back(variant(10 + i));
+        for (int i = 0; i < 4; ++i) customs.push_back(fxtest::variantHex(10 + i));
     }
 
     // The audio thread: blocks with events until told to stop. Every output
