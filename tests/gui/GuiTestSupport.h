@@ -47,6 +47,15 @@ inline HostEvent gestureBegin(clap_id id) { return {CLAP_EVENT_PARAM_GESTURE_BEG
 inline HostEvent valueEvent(clap_id id, double value) { return {CLAP_EVENT_PARAM_VALUE, id, value}; }
 inline HostEvent gestureEnd(clap_id id) { return {CLAP_EVENT_PARAM_GESTURE_END, id, 0.0}; }
 std::vector<HostEvent> hostEvents(const fxhost::OutputEvents& out);
+using Events = std::vector<HostEvent>;
+
+// Places on the panel of the compiled-in programs, "solvey-tavrin-classic":
+// the footswitch SW4, the LED's centre, and pot place 104, where the toggles
+// go, with the middles of its three bands and a point in each half.
+inline constexpr double kFootswitchX = 197, kFootswitchY = 592;
+inline constexpr uint32_t kLedX = 197, kLedY = 49;
+inline constexpr double kToggleX = 197, kToggleUpY = 190, kToggleMiddleY = 214, kToggleDownY = 238;
+inline constexpr double kToggleTopHalfY = 200, kToggleBottomHalfY = 230;
 
 // A program whose user outputs are USER0 = 1 always and USER1 = on while
 // "SW0" is released (its raw pin high).

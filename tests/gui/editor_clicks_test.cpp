@@ -13,16 +13,7 @@
 namespace {
 
 using namespace fxcoreplug;
-using fxtest::EditorHarness;
-using fxtest::gestureBegin;
-using fxtest::gestureEnd;
-using fxtest::HostEvent;
-using fxtest::valueEvent;
-using Events = std::vector<HostEvent>;
-
-// The footswitch "SW4" at (197, 592) and the mode toggle's three bands.
-constexpr double kFootswitchX = 197, kFootswitchY = 592;
-constexpr double kToggleX = 197, kToggleUpY = 190, kToggleMiddleY = 214, kToggleDownY = 238;
+using namespace fxtest;
 
 TEST(EditorClicks, FootswitchPressAndReleaseReachTheHostThroughProcess) {
     FXTEST_REQUIRE_DISPLAY();

@@ -9,16 +9,7 @@
 namespace {
 
 using namespace fxcoreplug;
-using fxtest::EditorHarness;
-using fxtest::gestureBegin;
-using fxtest::gestureEnd;
-using fxtest::HostEvent;
-using fxtest::valueEvent;
-using Events = std::vector<HostEvent>;
-
-// Pot place 104 of "solvey-tavrin-classic", where the toggles go: its bands.
-constexpr double kToggleX = 197, kToggleUpY = 190, kToggleMiddleY = 214, kToggleDownY = 238;
-constexpr double kToggleTopHalfY = 200, kToggleBottomHalfY = 230;
+using namespace fxtest;
 
 std::string namesWithPlace4(const std::string& place4) {
     return "PANEL solvey-tavrin-classic\nPOT0 REVERB\nPOT4 " + place4 + "\n";

@@ -13,11 +13,13 @@ namespace {
 using namespace fxcoreplug;
 using fxhost::Rgb;
 using fxtest::EditorHarness;
+using fxtest::kFootswitchX;
+using fxtest::kFootswitchY;
+using fxtest::kLedX;
+using fxtest::kLedY;
 using namespace std::chrono_literals;
 
-// The centre of the LED of "solvey-tavrin-classic", lamp colour (90, 160, 255).
-constexpr uint32_t kLedX = 197, kLedY = 49;
-
+// The LED's lamp colour is (90, 160, 255).
 bool litBlue(Rgb p) { return p.blue > 200 && p.red < 150 && p.green > 110; }
 bool dark(Rgb p) { return p.red < 60 && p.green < 60 && p.blue < 70; }
 
@@ -55,12 +57,12 @@ TEST(EditorScreen, TheLedIsLitWhileEngagedAndDarkWhileBypassed) {
     EXPECT_GT(h.editor().leds[0]->brightness, 0.99f);
 
     // A click on the footswitch toggles bypass: USER0 goes off.
-    h.plugin->guiClickForTesting(197, 592);
+    h.plugin->guiClickForTesting(kFootswitchX, kFootswitchY);
     ASSERT_TRUE(runUntilPixel(h, kLedX, kLedY, dark, seen)) << "bypassed: dark; seen " << text(seen);
     EXPECT_EQ(h.editor().leds[0]->brightness, 0.f);
 
     // And back.
-    h.plugin->guiClickForTesting(197, 592);
+    h.plugin->guiClickForTesting(kFootswitchX, kFootswitchY);
     EXPECT_TRUE(runUntilPixel(h, kLedX, kLedY, litBlue, seen)) << "engaged again: lit; seen " << text(seen);
 }
 

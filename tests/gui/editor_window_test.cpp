@@ -132,7 +132,7 @@ TEST(EditorWindow, OpenTwiceBuildsOnceAndReopeningRebuilds) {
     EXPECT_EQ(e.timer, nullptr);
     EXPECT_EQ(e.background, nullptr);
     e.close(); // harmless when closed
-    e.clickAt(197, 592);
+    e.clickAt(fxtest::kFootswitchX, fxtest::kFootswitchY);
     EXPECT_EQ(h.plugin->guiWrite.load(), 0u);
 
     EXPECT_TRUE(e.open(reinterpret_cast<void*>(uintptr_t(h.window->id()))));

@@ -90,7 +90,7 @@ TEST(GuiExtension, WithoutAnEditorParentAndShowAreRefused) {
     EXPECT_FALSE(gui->set_parent(p, &window));
     EXPECT_FALSE(gui->show(p));
     EXPECT_TRUE(gui->hide(p));
-    h.plugin->guiClickForTesting(197, 592); // no editor: nothing
+    h.plugin->guiClickForTesting(fxtest::kFootswitchX, fxtest::kFootswitchY); // no editor: nothing
     EXPECT_EQ(h.plugin->guiWrite.load(), 0u);
 
     ASSERT_TRUE(gui->create(p, "x11", false));
