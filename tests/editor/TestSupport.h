@@ -101,6 +101,12 @@ int pixelHeight(CBitmap* bitmap);
 // `height` points and returns the context (its bitmap holds the result).
 SharedPointer<COffscreenContext> drawnView(CView* view, int width, int height);
 
+// The 32-bit number stored at p with its most significant byte first, as in
+// a PNG file's header.
+inline uint32_t bigEndian32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
 // True when every channel differs by at most `tolerance`.
 bool near(CColor a, CColor b, int tolerance);
 

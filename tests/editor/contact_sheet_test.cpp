@@ -7,12 +7,9 @@
 #include <string>
 
 #include "PanelLayouts.h"
+#include "TestSupport.h"
 
 namespace {
-
-uint32_t bigEndian32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 TEST(ContactSheet, WritesEveryLayoutAtScaleTwo) {
     namespace fs = std::filesystem;
@@ -30,8 +27,8 @@ TEST(ContactSheet, WritesEveryLayoutAtScaleTwo) {
         file.read(reinterpret_cast<char*>(header), sizeof header);
         ASSERT_TRUE(file);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG");
-        EXPECT_EQ(bigEndian32(header + 16), uint32_t(layout.width * 2));
-        EXPECT_EQ(bigEndian32(header + 20), uint32_t(layout.height * 2));
+        EXPECT_EQ(fxtest::bigEndian32(header + 16), uint32_t(layout.width * 2));
+        EXPECT_EQ(fxtest::bigEndian32(header + 20), uint32_t(layout.height * 2));
     }
     fs::remove_all(folder);
 }

@@ -43,10 +43,6 @@ struct PngHeader {
     int bitDepth = 0, colourType = 0, interlace = 0;
 };
 
-uint32_t bigEndian32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
 PngHeader readPngHeader(const EmbeddedImage& image) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     PngHeader header;
