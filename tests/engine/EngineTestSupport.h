@@ -1,12 +1,14 @@
 #pragma once
 
-// Shared pieces of the engine tests: a fixture that owns one core, words for
-// the few instructions that many tests need, and a snapshot of the core's
-// architectural state that reports which fields differ.
+// Shared pieces of the engine tests: a fixture that owns one core, the words
+// of the few instructions that many tests need (InstructionWords.h), and a
+// snapshot of the core's architectural state that reports which fields
+// differ.
 
 #include "FXCoreCore.h"
 #include "FXCoreOperations.h"
 #include "FXCoreSfrMap.h"
+#include "InstructionWords.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +25,6 @@ inline constexpr int32_t kIntMin = FXCoreCore::kIntMin;
 inline constexpr int32_t kIntMax = FXCoreCore::kIntMax;
 inline constexpr int64_t kInt64Min = FXCoreCore::kInt64Min;
 inline constexpr int64_t kInt64Max = FXCoreCore::kInt64Max;
-
-// A word that does nothing: a jump over zero words.
-inline constexpr uint32_t kNop = opWord(JMP) | fieldSkip(0);
-
-// Words of the instructions the tests use to talk to the peripherals.
-constexpr uint32_t ldsf(unsigned ra, unsigned sfr) { return opWord(LDSF) | fieldRa(ra) | fieldS6(sfr); }
-constexpr uint32_t stsf(unsigned ra, unsigned sfr) { return opWord(STSF) | fieldRa(ra) | fieldS6(sfr); }
-constexpr uint32_t stm(unsigned ra, unsigned m) { return opWord(STM) | fieldRa(ra) | fieldM7(m); }
-constexpr uint32_t addk(unsigned ra, unsigned k) { return opWord(ADDK) | fieldRa(ra) | fieldK16(k); }
-constexpr uint32_t mov(unsigned ra, unsigned rb) { return opWord(MOV) | fieldRa(ra) | fieldRb(rb); }
-constexpr uint32_t setu(unsigned ra, unsigned user, unsigned bit) {
-    return opWord(SETU) | fieldRa(ra) | fieldUserBit(user, bit);
-}
 
 // The S.31 value of a 16-bit delay word.
 constexpr int32_t wordValue(int16_t w) { return int32_t(uint32_t(uint16_t(w)) << 16); }

@@ -1,8 +1,5 @@
 #include "GuiTestSupport.h"
 
-#include "FXCoreOperations.h"
-#include "FXCoreSfrMap.h"
-
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/ccontrol.h"
 #include "vstgui/lib/events.h"
@@ -38,15 +35,6 @@ std::vector<HostEvent> hostEvents(const fxhost::OutputEvents& out) {
             events.push_back({e.header.type, CLAP_INVALID_ID, 0.0});
     }
     return events;
-}
-
-std::string userOutputHex() {
-    using namespace fxcore;
-    const uint32_t readPins = opWord(LDSF) | fieldRa(0) | fieldS6(SFR_PINS);
-    // Pin bit 5 is never pressed, so it always reads 1; bit 0 is SW0's.
-    const uint32_t user0 = opWord(SETU) | fieldRa(0) | fieldUserBit(0, 5);
-    const uint32_t user1 = opWord(SETU) | fieldRa(0) | fieldUserBit(1, 0);
-    return hexOf({readPins, user0, user1});
 }
 
 EditorHarness::EditorHarness() : plugin(std::make_unique<FXCorePlugin>(host.clapHost())) {

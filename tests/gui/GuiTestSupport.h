@@ -57,10 +57,6 @@ inline constexpr uint32_t kLedX = 197, kLedY = 49;
 inline constexpr double kToggleX = 197, kToggleUpY = 190, kToggleMiddleY = 214, kToggleDownY = 238;
 inline constexpr double kToggleTopHalfY = 200, kToggleBottomHalfY = 230;
 
-// A program whose user outputs are USER0 = 1 always and USER1 = on while
-// "SW0" is released (its raw pin high).
-std::string userOutputHex();
-
 // A plug-in in a host with timers and fds, activated at 48000 Hz: on the
 // compiled-in programs, or on a table of test programs.
 class EditorHarness {

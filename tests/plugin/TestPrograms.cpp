@@ -1,24 +1,17 @@
 #include "TestPrograms.h"
 
-#include "FXCoreOperations.h"
 #include "FXCoreProgram.h"
 #include "FXCoreSfrMap.h"
+#include "InstructionWords.h"
 #include "IntelHexWriter.h"
 
 #include <cmath>
 
 namespace fxtest {
 
-namespace {
-
-uint32_t ldsf(unsigned reg, unsigned sfr) {
-    return fxcore::opWord(fxcore::LDSF) | fxcore::fieldRa(reg) | fxcore::fieldS6(sfr);
-}
-uint32_t stsf(unsigned reg, unsigned sfr) {
-    return fxcore::opWord(fxcore::STSF) | fxcore::fieldRa(reg) | fxcore::fieldS6(sfr);
-}
-
-} // namespace
+using fxcore::test::ldsf;
+using fxcore::test::setu;
+using fxcore::test::stsf;
 
 std::string hexOf(const std::vector<uint32_t>& words) {
     fxcore::FXCoreProgram program;
@@ -45,6 +38,12 @@ std::string variantHex(int extra) {
     std::vector<uint32_t> words = {ldsf(0, SFR_IN0), stsf(0, SFR_OUT0), ldsf(0, SFR_POT0_RAW), store};
     words.insert(words.end(), size_t(extra), store);
     return hexOf(words);
+}
+
+std::string userOutputHex() {
+    using namespace fxcore;
+    // Pin bit 5 is never pressed, so it always reads 1; bit 0 is SW0's.
+    return hexOf({ldsf(0, SFR_PINS), setu(0, 0, 5), setu(0, 1, 0)});
 }
 
 int pinsFromSample(float sample) { return int(std::lround(double(sample) * 2147483648.0)); }

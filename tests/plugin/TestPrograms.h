@@ -25,6 +25,9 @@ std::string swapHex();
 // word for word: `extra` more copies of the last store.
 std::string variantHex(int extra);
 
+// USER0 = 1 always and USER1 = on while "SW0" is released (its raw pin high).
+std::string userOutputHex();
+
 // Recovers what the probe wrote from an output sample taken at 0 dB.
 int pinsFromSample(float sample);
 int potFromSample(float sample); // the 12-bit pot position 0..4095
