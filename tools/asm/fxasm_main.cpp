@@ -10,11 +10,10 @@
 #include "Assembler.h"
 #include "FXCoreProgram.h"
 #include "IntelHexWriter.h"
+#include "ToolFiles.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -22,35 +21,6 @@ namespace {
 int usage() {
     std::cerr << "usage: fxasm input.fxasm -o output.hex [--listing output.lst]\n";
     return 2;
-}
-
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
-}
-
-// Writes beside the destination and renames, so that the destination is
-// either the complete new text or absent.
-bool writeFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -76,7 +46,7 @@ int main(int argc, char** argv) {
 
     try {
         std::string source;
-        if (!readFile(input, source)) {
+        if (!fxcore::readFile(input, source)) {
             std::cerr << "fxasm: cannot read " << input << "\n";
             removeOutputs();
             return 2;
@@ -92,8 +62,8 @@ int main(int argc, char** argv) {
         fxcore::FXCoreProgram program;
         program.words = result.words;
         program.presets = result.presets;
-        if (!writeFile(output, fxcore::writeIntelHex(program)) ||
-            (!listing.empty() && !writeFile(listing, result.listing))) {
+        if (!fxcore::writeFileWhole(output, fxcore::writeIntelHex(program)) ||
+            (!listing.empty() && !fxcore::writeFileWhole(listing, result.listing))) {
             std::cerr << "fxasm: cannot write the output\n";
             removeOutputs();
             return 2;

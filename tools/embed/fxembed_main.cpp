@@ -11,10 +11,10 @@
 // out with CR LF line ends) stops the build instead of changing the texts.
 // On any error no output file is left behind.
 
+#include "ToolFiles.h"
+
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,15 +25,6 @@ struct Program {
     std::string hexText;
     std::string namesText;
 };
-
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
-}
 
 // Empty when the text is fit to embed, else what is wrong with it.
 std::string textProblem(const std::string& text) {
@@ -122,7 +113,7 @@ int main(int argc, char** argv) {
         const std::string files[2] = {argv[i + 1], argv[i + 2]};
         std::string* texts[2] = {&p.hexText, &p.namesText};
         for (int f = 0; f < 2; ++f) {
-            if (!readFile(files[f], *texts[f])) {
+            if (!fxcore::readFile(files[f], *texts[f])) {
                 std::cerr << "fxembed: cannot read " << files[f] << "\n";
                 return 1;
             }
@@ -134,19 +125,7 @@ int main(int argc, char** argv) {
         programs.push_back(std::move(p));
     }
 
-    const std::string temporary = output + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << generate(programs);
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            std::cerr << "fxembed: cannot write " << output << "\n";
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    if (!fxcore::writeFileWhole(output, generate(programs))) {
         std::cerr << "fxembed: cannot write " << output << "\n";
         return 1;
     }
