@@ -76,6 +76,21 @@ std::vector<uint32_t> firmwareLikeProgram(int words, unsigned seed) {
 
 std::vector<uint32_t> repeatedWord(uint32_t word, int words) { return std::vector<uint32_t>(words, word); }
 
+// The timed loop: one sample per iteration, with an input that changes sign
+// every sample; reports nanoseconds per sample and the speed against real
+// time at 48 kHz.
+void measureSamples(benchmark::State& state, FXCoreCore& core, float in[4]) {
+    for (auto _ : state) {
+        in[0] = -in[0];
+        core.run(in);
+        benchmark::DoNotOptimize(core.out[0]);
+    }
+    state.counters["ns/sample"] = benchmark::Counter(double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x realtime @48k"] =
+        benchmark::Counter(double(state.iterations()) / 48000.0, benchmark::Counter::kIsRate);
+}
+
 void runProgram(benchmark::State& state, const std::vector<uint32_t>& program) {
     FXCoreCore core;
     FXCoreCore::Presets presets = core.presets;
@@ -90,17 +105,9 @@ void runProgram(benchmark::State& state, const std::vector<uint32_t>& program) {
     core.setPots(pots);
 
     float in[4] = {0.25f, -0.25f, 0.0f, 0.0f};
-    for (auto _ : state) {
-        in[0] = -in[0];
-        core.run(in);
-        benchmark::DoNotOptimize(core.out[0]);
-    }
-    state.counters["ns/sample"] = benchmark::Counter(double(state.iterations()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    measureSamples(state, core, in);
     state.counters["instr/s"] =
         benchmark::Counter(double(state.iterations()) * double(program.size()), benchmark::Counter::kIsRate);
-    state.counters["x realtime @48k"] =
-        benchmark::Counter(double(state.iterations()) / 48000.0, benchmark::Counter::kIsRate);
 }
 
 void BM_Run_FirmwareMix330(benchmark::State& state) { runProgram(state, firmwareLikeProgram(330, 1)); }
@@ -111,6 +118,12 @@ void BM_Run_Xftap1024(benchmark::State& state) {
 void BM_Run_Lfotap1024(benchmark::State& state) {
     runProgram(state, repeatedWord(opWord(LFOTAP) | fieldLfo(1, true) | fieldOff15(5), 1024));
 }
+// One saturating add repeated: the interpreter's dispatch alone.
+void BM_Run_Adds330(benchmark::State& state) {
+    runProgram(state, repeatedWord(opWord(ADDS) | fieldRa(3) | fieldRb(20), 330));
+}
+// A program that ends at its first word: the per-sample work around it.
+void BM_Run_Empty(benchmark::State& state) { runProgram(state, repeatedWord(opWord(JMP) | fieldSkip(4095), 1)); }
 void BM_Run_Log2Exp2_1024(benchmark::State& state) {
     std::vector<uint32_t> program;
     for (int i = 0; i < 512; ++i) {
@@ -139,15 +152,7 @@ void BM_Run_EmbeddedProgram(benchmark::State& state) {
         in[0] = -in[0];
         core.run(in);
     }
-    for (auto _ : state) {
-        in[0] = -in[0];
-        core.run(in);
-        benchmark::DoNotOptimize(core.out[0]);
-    }
-    state.counters["ns/sample"] = benchmark::Counter(double(state.iterations()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x realtime @48k"] =
-        benchmark::Counter(double(state.iterations()) / 48000.0, benchmark::Counter::kIsRate);
+    measureSamples(state, core, in);
 }
 
 BENCHMARK(BM_Run_FirmwareMix330);
@@ -156,17 +161,9 @@ BENCHMARK(BM_Run_FirmwareMix1024);
 BENCHMARK(BM_Run_Xftap1024);
 BENCHMARK(BM_Run_Lfotap1024);
 BENCHMARK(BM_Run_Log2Exp2_1024);
+BENCHMARK(BM_Run_Adds330);
+BENCHMARK(BM_Run_Empty);
 
 } // namespace
 
 BENCHMARK_MAIN();
-namespace {
-void BM_Run_Adds330(benchmark::State& state) {
-    runProgram(state, repeatedWord(fxcore::opWord(fxcore::ADDS) | fxcore::fieldRa(3) | fxcore::fieldRb(20), 330));
-}
-void BM_Run_Empty(benchmark::State& state) {
-    runProgram(state, repeatedWord(fxcore::opWord(fxcore::JMP) | fxcore::fieldSkip(4095), 1));
-}
-BENCHMARK(BM_Run_Adds330);
-BENCHMARK(BM_Run_Empty);
-}
