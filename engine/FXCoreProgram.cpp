@@ -12,14 +12,6 @@ namespace {
 
 using Presets = FXCoreCore::Presets;
 
-// SFR indices the image's SFR block fills.
-constexpr int kSmoothingShiftSfr = SFR_POT0_SHIFT; // POT0..POT5
-constexpr int kLfoRateSfr = SFR_LFO0_RATE;         // LFO0..LFO3
-constexpr int kRamp0RateSfr = SFR_RAMP0_RATE;
-constexpr int kRamp1RateSfr = SFR_RAMP1_RATE;
-constexpr int kTapMaxIntervalSfr = SFR_TAP_MAX;
-constexpr int kTapPeriodSfr = SFR_TAP_PERIOD;
-
 // Offsets inside the 48-byte SFR block.
 constexpr uint32_t kShiftsOffset = 0;
 constexpr uint32_t kLfoRatesOffset = 4;
@@ -255,8 +247,8 @@ std::string nameFromPath(const std::string& path) {
 
 FXCoreCore::Presets FXCoreProgram::defaultPresets() {
     Presets p{};
-    for (int k = 0; k < FXCoreCore::kPots; ++k) p.sfr[kSmoothingShiftSfr + k] = 10;
-    p.sfr[kTapMaxIntervalSfr] = 32767;
+    for (int k = 0; k < FXCoreCore::kPots; ++k) p.sfr[SFR_POT0_SHIFT + k] = 10;
+    p.sfr[SFR_TAP_MAX] = 32767;
     FXCoreCore::setDefaultTimings(p);
     return p;
 }
@@ -265,13 +257,13 @@ FXCoreProgram::SfrBlock FXCoreProgram::encodeSfrBlock(const Presets& p) {
     SfrBlock b{};
     uint32_t shifts = 0;
     for (int k = 0; k < FXCoreCore::kPots; ++k)
-        shifts |= (uint32_t(p.sfr[kSmoothingShiftSfr + k]) & kShiftMask) << (kShiftBits * k);
+        shifts |= (uint32_t(p.sfr[SFR_POT0_SHIFT + k]) & kShiftMask) << (kShiftBits * k);
     writeLE32(&b[kShiftsOffset], shifts);
-    for (int k = 0; k < FXCoreCore::kLfos; ++k) writeLE32(&b[kLfoRatesOffset + 4 * k], uint32_t(p.sfr[kLfoRateSfr + k]));
-    writeLE32(&b[kRamp0Offset], uint32_t(p.sfr[kRamp0RateSfr]));
-    writeLE32(&b[kRamp1Offset], uint32_t(p.sfr[kRamp1RateSfr]));
-    writeLE32(&b[kTapMaxIntervalOffset], uint32_t(p.sfr[kTapMaxIntervalSfr]));
-    writeLE32(&b[kTapPeriodOffset], uint32_t(p.sfr[kTapPeriodSfr]));
+    for (int k = 0; k < FXCoreCore::kLfos; ++k) writeLE32(&b[kLfoRatesOffset + 4 * k], uint32_t(p.sfr[SFR_LFO0_RATE + k]));
+    writeLE32(&b[kRamp0Offset], uint32_t(p.sfr[SFR_RAMP0_RATE]));
+    writeLE32(&b[kRamp1Offset], uint32_t(p.sfr[SFR_RAMP1_RATE]));
+    writeLE32(&b[kTapMaxIntervalOffset], uint32_t(p.sfr[SFR_TAP_MAX]));
+    writeLE32(&b[kTapPeriodOffset], uint32_t(p.sfr[SFR_TAP_PERIOD]));
     writeLE16(&b[kLongPressOffset], clampToUint16(p.tapLongPress));
     writeLE16(&b[kTapDebounceOffset], clampToUint16(p.tapDebounce));
     writeLE16(&b[kSwitchDebounceOffset], clampToUint16(p.switchDebounce));
@@ -281,15 +273,21 @@ FXCoreProgram::SfrBlock FXCoreProgram::encodeSfrBlock(const Presets& p) {
     return b;
 }
 
+bool FXCoreProgram::sfrBlockHolds(int sfrIndex) {
+    return (sfrIndex >= SFR_POT0_SHIFT && sfrIndex < SFR_POT0_SHIFT + FXCoreCore::kPots) ||
+           (sfrIndex >= SFR_LFO0_RATE && sfrIndex <= SFR_RAMP1_RATE) || sfrIndex == SFR_TAP_MAX ||
+           sfrIndex == SFR_TAP_PERIOD;
+}
+
 void FXCoreProgram::decodeSfrBlock(const uint8_t* b, Presets& p) {
     const uint32_t shifts = readLE32(b + kShiftsOffset);
     for (int k = 0; k < FXCoreCore::kPots; ++k)
-        p.sfr[kSmoothingShiftSfr + k] = int32_t((shifts >> (kShiftBits * k)) & kShiftMask);
-    for (int k = 0; k < FXCoreCore::kLfos; ++k) p.sfr[kLfoRateSfr + k] = int32_t(readLE32(b + kLfoRatesOffset + 4 * k));
-    p.sfr[kRamp0RateSfr] = int32_t(readLE32(b + kRamp0Offset));
-    p.sfr[kRamp1RateSfr] = int32_t(readLE32(b + kRamp1Offset));
-    p.sfr[kTapMaxIntervalSfr] = int32_t(readLE32(b + kTapMaxIntervalOffset));
-    p.sfr[kTapPeriodSfr] = int32_t(readLE32(b + kTapPeriodOffset));
+        p.sfr[SFR_POT0_SHIFT + k] = int32_t((shifts >> (kShiftBits * k)) & kShiftMask);
+    for (int k = 0; k < FXCoreCore::kLfos; ++k) p.sfr[SFR_LFO0_RATE + k] = int32_t(readLE32(b + kLfoRatesOffset + 4 * k));
+    p.sfr[SFR_RAMP0_RATE] = int32_t(readLE32(b + kRamp0Offset));
+    p.sfr[SFR_RAMP1_RATE] = int32_t(readLE32(b + kRamp1Offset));
+    p.sfr[SFR_TAP_MAX] = int32_t(readLE32(b + kTapMaxIntervalOffset));
+    p.sfr[SFR_TAP_PERIOD] = int32_t(readLE32(b + kTapPeriodOffset));
     p.tapLongPress = readLE16(b + kLongPressOffset);
     p.tapDebounce = readLE16(b + kTapDebounceOffset);
     p.switchDebounce = readLE16(b + kSwitchDebounceOffset);

@@ -69,6 +69,10 @@ struct FXCoreProgram {
     // entries the block has no field for are not stored.
     static SfrBlock encodeSfrBlock(const FXCoreCore::Presets& presets);
     static void decodeSfrBlock(const uint8_t* block, FXCoreCore::Presets& presets);
+    // Whether the SFR block has a field for this SFR index: the smoothing
+    // shifts, the LFO and ramp rates, the tap maximum interval and the tap
+    // period. These are the SFRs a program image can preset.
+    static bool sfrBlockHolds(int sfrIndex);
 };
 
 } // namespace fxcore

@@ -327,6 +327,21 @@ INSTANTIATE_TEST_SUITE_P(
                             [](auto&) {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The SFRs a program image can preset are the ones its SFR block keeps:
+// the assembler refuses presets of all others by this rule.
+TEST(WriterRoundTrip, SfrBlockHoldsExactlyTheSfrsThatSurviveIt) {
+    for (int i = 0; i < FXCoreCore::kSfrCount; ++i) {
+        const bool listed = (i >= 10 && i <= 15) || (i >= 28 && i <= 33) || i == 44 || i == 45;
+        EXPECT_EQ(FXCoreProgram::sfrBlockHolds(i), listed) << i;
+        FXCoreCore::Presets original = FXCoreProgram::defaultPresets();
+        original.sfr[i] = 17;
+        FXCoreCore::Presets decoded = FXCoreProgram::defaultPresets();
+        FXCoreProgram::decodeSfrBlock(FXCoreProgram::encodeSfrBlock(original).data(), decoded);
+        EXPECT_EQ(decoded.sfr[i] == 17, listed) << i;
+    }
+    for (int i : {-1, 49, 63}) EXPECT_FALSE(FXCoreProgram::sfrBlockHolds(i)) << i;
+}
+
 TEST(WriterRoundTrip, WordsBeyondTheImageAreNotWritten) {
     const FXCoreProgram original = programOf(1500);
     FXCoreProgram loaded{};

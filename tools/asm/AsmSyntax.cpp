@@ -151,10 +151,4 @@ FormSyntax formSyntax(OperandForm form) {
     return {0, ""};
 }
 
-bool isPresetableSfr(int index) {
-    return (index >= kFirstPotShiftSfr && index <= kLastPotShiftSfr) ||
-           (index >= SFR_LFO0_RATE && index <= SFR_RAMP1_RATE) || index == SFR_TAP_MAX ||
-           index == SFR_TAP_PERIOD;
-}
-
 } // namespace fxcore

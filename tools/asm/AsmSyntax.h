@@ -12,6 +12,7 @@
 
 #include "FXCoreCore.h"
 #include "FXCoreOperations.h"
+#include "FXCoreSfrMap.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,11 +34,11 @@ std::optional<int> memoryRegisterByName(std::string_view upperName);
 
 // SFR operands: the names of kSfrNames, for indices 0..48.
 std::optional<int> sfrByName(std::string_view upperName);
-inline constexpr int kHighestSfr = 48;
+inline constexpr int kHighestSfr = FXCoreCore::kSfrCount - 1;
 
 // LFOTAP's LFO output operand: LFO0_SIN, LFO0_COS, ... LFO3_COS for the
 // output numbers 0..7 (the SFR names of indices 34..41).
-inline constexpr int kLfoOutputs = 8;
+inline constexpr int kLfoOutputs = 2 * FXCoreCore::kLfos;
 std::string lfoOutputName(unsigned number);
 std::optional<int> lfoOutputByName(std::string_view upperName);
 
@@ -99,10 +100,9 @@ inline constexpr TimingField kTimingFields[] = {
     {"extraTiming1", &FXCoreCore::Presets::extraTiming1},
 };
 
-// SFR indices a program image can preset, and the smoothing-shift indices
-// among them, which hold 0..31.
-bool isPresetableSfr(int index);
-inline constexpr int kFirstPotShiftSfr = 10;
-inline constexpr int kLastPotShiftSfr = 15;
+// The smoothing-shift SFRs, which a preset sets to 0..31. Which SFRs a
+// program image can preset at all is FXCoreProgram::sfrBlockHolds.
+inline constexpr int kFirstPotShiftSfr = SFR_POT0_SHIFT;
+inline constexpr int kLastPotShiftSfr = SFR_POT0_SHIFT + FXCoreCore::kPots - 1;
 
 } // namespace fxcore

@@ -450,7 +450,7 @@ private:
         } else if (keyword == ".SFR") {
             needBoth();
             const int s = sfrOperand(first);
-            if (!isPresetableSfr(s))
+            if (!FXCoreProgram::sfrBlockHolds(s))
                 fail("SFR " + std::string(kSfrNames[s]) + " (" + std::to_string(s) +
                      ") cannot be preset: only 10..15, 28..33, 44 and 45 can");
             const int32_t value = (s >= kFirstPotShiftSfr && s <= kLastPotShiftSfr)

@@ -145,7 +145,7 @@ void presetLines(const FXCoreCore::Presets& p, std::string& out) {
         if (p.mreg[i] != defaults.mreg[i])
             out += ".mreg   " + std::to_string(i) + " " + hex32(uint32_t(p.mreg[i])) + "\n";
     for (int i = 0; i <= kHighestSfr; ++i)
-        if (isPresetableSfr(i) && p.sfr[i] != defaults.sfr[i])
+        if (FXCoreProgram::sfrBlockHolds(i) && p.sfr[i] != defaults.sfr[i])
             out += ".sfr    " + std::string(kSfrNames[i]) + " " + std::to_string(p.sfr[i]) + "\n";
     for (const TimingField& t : kTimingFields)
         if (p.*(t.field) != defaults.*(t.field))
