@@ -79,7 +79,7 @@ FXCoreCore::DecodedWord FXCoreCore::decode(uint32_t word) {
         d.select = uint8_t((word >> 19) & 1); // invert
         break;
     case XFTAP:
-        d.k = 512 << ((word >> 18) & 3); // window length
+        d.k = kCrossfadeWindows[(word >> 18) & 3]; // window length
         d.select = uint8_t((word >> 16) & 1); // ramp
         break;
     case SETU:

@@ -161,6 +161,32 @@ constexpr uint32_t fieldUserBit(unsigned user, unsigned bit) {
     return (uint32_t(user & 1) << 5) | uint32_t(bit & 31);
 }
 
+// The bits of 23..0 that an operand form's fields occupy; the operation
+// ignores the rest of them.
+constexpr uint32_t formFields(OperandForm form) {
+    constexpr unsigned kAll = ~0u;
+    switch (form) {
+    case OperandForm::None: return 0;
+    case OperandForm::Ra: return fieldRa(kAll);
+    case OperandForm::RaRb: return fieldRa(kAll) | fieldRb(kAll);
+    case OperandForm::RaK16: return fieldRa(kAll) | fieldK16(kAll);
+    case OperandForm::RaSh5: return fieldRa(kAll) | fieldSh5(kAll);
+    case OperandForm::RaOff15: return fieldRa(kAll) | fieldOff15(kAll);
+    case OperandForm::K8Off15: return fieldK8(-1) | fieldOff15(kAll);
+    case OperandForm::RaM7: return fieldRa(kAll) | fieldM7(kAll);
+    case OperandForm::RaS6: return fieldRa(kAll) | fieldS6(kAll);
+    case OperandForm::RaSkip: return fieldRa(kAll) | fieldSkip(kAll);
+    case OperandForm::Skip: return fieldSkip(kAll);
+    case OperandForm::LfoOff15: return fieldLfo(kAll, true) | fieldOff15(kAll);
+    case OperandForm::RampOff15: return fieldRamp(kAll, kAll) | fieldOff15(kAll);
+    case OperandForm::RaUserBit: return fieldRa(kAll) | fieldUserBit(kAll, kAll);
+    }
+    return 0;
+}
+
+// XFTAP's crossfade window in samples, indexed by the word's size code.
+inline constexpr int kCrossfadeWindows[4] = {512, 1024, 2048, 4096};
+
 // Register numbers of the 5-bit register fields.
 inline constexpr int kRegR0 = 0;      // R0..R15 are 0..15
 inline constexpr int kRegAcc32 = 16;

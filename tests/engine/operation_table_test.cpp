@@ -66,6 +66,13 @@ TEST(OperationTable, EncodersPlaceEachField) {
     EXPECT_EQ(fieldOff15(0xFFFF), 0x7FFFu);
 }
 
+// The assembler and disassembler take a form's fields from formFields; the
+// interpreter must ignore exactly the other bits (checkInstruction sets them).
+TEST(OperationTable, FormFieldsAreTheBitsTheOperationReads) {
+    for (const Operation& op : kOperations)
+        EXPECT_EQ(formFields(op.form), 0x00FFFFFFu & ~ignoredBits(op.form)) << op.name;
+}
+
 // A core whose every register, accumulator, user output and delay word holds
 // a distinct non-zero value, so that any defined operation would change
 // something.

@@ -46,10 +46,9 @@ std::optional<int> lfoOutputByName(std::string_view upperName);
 inline constexpr std::string_view kInvertName = "INV";
 inline constexpr std::string_view kNoInvertName = "NOINV";
 
-// XFTAP's ramp operand (RAMP0, RAMP1) and window size in samples, whose
-// index is the 2-bit size code of the word.
+// XFTAP's ramp operand (RAMP0, RAMP1); its window operand is one of
+// kCrossfadeWindows.
 std::optional<int> rampByName(std::string_view upperName);
-inline constexpr int kCrossfadeWindows[4] = {512, 1024, 2048, 4096};
 
 // SETU's user-output operand: USER0, USER1.
 std::optional<int> userOutputByName(std::string_view upperName);

@@ -53,21 +53,17 @@ Decoded decode(uint32_t w, size_t address, size_t count) {
     const bool invert = (w >> 19) & 1;
     const std::string a = registerName(ra), b = registerName(rb);
 
-    uint32_t fields = 0; // the word rebuilt from the fields its form names
     std::string text;
     switch (d.op->form) {
     case OperandForm::None:
         break;
     case OperandForm::Ra:
-        fields = fieldRa(ra);
         text = a;
         break;
     case OperandForm::RaRb:
-        fields = fieldRa(ra) | fieldRb(rb);
         text = a + ", " + b;
         break;
     case OperandForm::RaK16: {
-        fields = fieldRa(ra) | fieldK16(k16);
         const int64_t signedK = int16_t(uint16_t(k16));
         switch (constantKind(d.op->number)) {
         case ConstantKind::Unsigned: text = a + ", " + hex16(k16); break;
@@ -77,23 +73,18 @@ Decoded decode(uint32_t w, size_t address, size_t count) {
         break;
     }
     case OperandForm::RaSh5:
-        fields = fieldRa(ra) | fieldSh5(sh5);
         text = a + ", " + std::to_string(sh5);
         break;
     case OperandForm::RaOff15:
-        fields = fieldRa(ra) | fieldOff15(off15);
         text = a + ", " + std::to_string(off15);
         break;
     case OperandForm::K8Off15:
-        fields = fieldK8(k8) | fieldOff15(off15);
         text = formatFraction(k8, kCoefficient8Scale) + ", " + std::to_string(off15);
         break;
     case OperandForm::RaM7:
-        fields = fieldRa(ra) | fieldM7(m7);
         text = a + ", MREG" + std::to_string(m7);
         break;
     case OperandForm::RaS6:
-        fields = fieldRa(ra) | fieldS6(s6);
         text = a + ", " + (s6 <= unsigned(kHighestSfr) ? std::string(kSfrNames[s6]) : std::to_string(s6));
         if (s6 > unsigned(kHighestSfr)) d.problem = "no SFR above 48";
         break;
@@ -101,28 +92,25 @@ Decoded decode(uint32_t w, size_t address, size_t count) {
     case OperandForm::Skip:
         d.isJump = true;
         d.target = address + 1 + skip;
-        fields = (d.op->form == OperandForm::RaSkip ? fieldRa(ra) : 0) | fieldSkip(skip);
         if (d.op->form == OperandForm::RaSkip) text = a + ", ";
         text += d.target <= count ? labelName(d.target) : std::string("+") + std::to_string(skip);
         if (d.target > count) d.problem = "jumps past the end of the program";
         break;
     case OperandForm::LfoOff15:
-        fields = fieldLfo(lfo, invert) | fieldOff15(off15);
         text = lfoOutputName(lfo) + ", " + std::string(invert ? kInvertName : kNoInvertName) + ", " +
                std::to_string(off15);
         break;
     case OperandForm::RampOff15:
-        fields = fieldRamp(ramp, sizeCode) | fieldOff15(off15);
         text = "RAMP" + std::to_string(ramp) + ", " + std::to_string(kCrossfadeWindows[sizeCode]) + ", " +
                std::to_string(off15);
         break;
     case OperandForm::RaUserBit:
-        fields = fieldRa(ra) | fieldUserBit(user, w & 31);
         text = a + ", USER" + std::to_string(user) + ", " + std::to_string(w & 31);
         break;
     }
     d.operands = text;
-    if (d.problem.empty() && (opWord(d.op->number) | fields) != w) d.problem = "bits set outside its fields";
+    if (d.problem.empty() && (w & ~(opWord(0x7F) | formFields(d.op->form))) != 0)
+        d.problem = "bits set outside its fields";
     d.expressible = d.problem.empty();
     return d;
 }
