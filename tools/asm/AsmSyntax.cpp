@@ -80,6 +80,12 @@ std::optional<int> lfoOutputByName(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<int> invertByName(std::string_view name) {
+    if (name == kInvertName) return 1;
+    if (name == kNoInvertName) return 0;
+    return std::nullopt;
+}
+
 std::optional<int> rampByName(std::string_view name) {
     if (name == "RAMP0") return 0;
     if (name == "RAMP1") return 1;
@@ -97,7 +103,7 @@ bool isReservedName(std::string_view name) {
     // Any R<digits> or MREG<digits>, in range or not, reads as a register.
     if (name.size() > 1 && name[0] == 'R' && allDigits(name.substr(1))) return true;
     if (name.size() > 4 && name.substr(0, 4) == "MREG" && allDigits(name.substr(4))) return true;
-    return name == kInvertName || name == kNoInvertName || userOutputByName(name).has_value();
+    return invertByName(name).has_value() || userOutputByName(name).has_value();
 }
 
 ConstantKind constantKind(unsigned opNumber) {

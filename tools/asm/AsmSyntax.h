@@ -42,9 +42,10 @@ inline constexpr int kLfoOutputs = 2 * FXCoreCore::kLfos;
 std::string lfoOutputName(unsigned number);
 std::optional<int> lfoOutputByName(std::string_view upperName);
 
-// LFOTAP's invert operand.
+// LFOTAP's invert operand: INV 1, NOINV 0.
 inline constexpr std::string_view kInvertName = "INV";
 inline constexpr std::string_view kNoInvertName = "NOINV";
+std::optional<int> invertByName(std::string_view upperName);
 
 // XFTAP's ramp operand (RAMP0, RAMP1); its window operand is one of
 // kCrossfadeWindows.

@@ -248,19 +248,23 @@ private:
             fail(std::string("expected ") + expected + ", got " + quoted(text));
     }
 
-    int memoryRegisterOperand(std::string_view text) {
+    // An operand that is one of its own names or a number 0..highest.
+    int nameOrNumber(std::string_view text, std::optional<int> (*byName)(std::string_view), int highest,
+                     const char* expected, const char* what) {
         requireOperand(text);
-        const std::string name = toUpperAscii(text);
-        if (auto m = memoryRegisterByName(name)) return *m;
-        rejectOtherNames(text, "a memory register (MREG0..MREG127 or 0..127)");
-        return int(integer(text, 0, FXCoreCore::kMemoryRegisters - 1, "memory register"));
+        if (auto n = byName(toUpperAscii(text))) return *n;
+        rejectOtherNames(text, expected);
+        return int(integer(text, 0, highest, what));
+    }
+
+    int memoryRegisterOperand(std::string_view text) {
+        return nameOrNumber(text, memoryRegisterByName, FXCoreCore::kMemoryRegisters - 1,
+                            "a memory register (MREG0..MREG127 or 0..127)", "memory register");
     }
 
     int sfrOperand(std::string_view text) {
-        requireOperand(text);
-        if (auto s = sfrByName(toUpperAscii(text))) return *s;
-        rejectOtherNames(text, "an SFR (a name such as IN0 or a number 0..48)");
-        return int(integer(text, 0, kHighestSfr, "SFR number"));
+        return nameOrNumber(text, sfrByName, kHighestSfr, "an SFR (a name such as IN0 or a number 0..48)",
+                            "SFR number");
     }
 
     void jumpOperand(std::string_view text, size_t wordIndex, int line) {
@@ -281,26 +285,16 @@ private:
     }
 
     int lfoOutputOperand(std::string_view text) {
-        requireOperand(text);
-        if (auto n = lfoOutputByName(toUpperAscii(text))) return *n;
-        rejectOtherNames(text, "an LFO output (LFO0_SIN..LFO3_COS or 0..7)");
-        return int(integer(text, 0, kLfoOutputs - 1, "LFO output"));
+        return nameOrNumber(text, lfoOutputByName, kLfoOutputs - 1, "an LFO output (LFO0_SIN..LFO3_COS or 0..7)",
+                            "LFO output");
     }
 
     bool invertOperand(std::string_view text) {
-        requireOperand(text);
-        const std::string name = toUpperAscii(text);
-        if (name == kInvertName) return true;
-        if (name == kNoInvertName) return false;
-        rejectOtherNames(text, "INV or NOINV");
-        return integer(text, 0, 1, "invert flag") != 0;
+        return nameOrNumber(text, invertByName, 1, "INV or NOINV", "invert flag") != 0;
     }
 
     int rampOperand(std::string_view text) {
-        requireOperand(text);
-        if (auto r = rampByName(toUpperAscii(text))) return *r;
-        rejectOtherNames(text, "a ramp (RAMP0 or RAMP1)");
-        return int(integer(text, 0, 1, "ramp"));
+        return nameOrNumber(text, rampByName, 1, "a ramp (RAMP0 or RAMP1)", "ramp");
     }
 
     unsigned windowCodeOperand(std::string_view text) {
@@ -312,10 +306,7 @@ private:
     }
 
     int userOutputOperand(std::string_view text) {
-        requireOperand(text);
-        if (auto u = userOutputByName(toUpperAscii(text))) return *u;
-        rejectOtherNames(text, "a user output (USER0 or USER1)");
-        return int(integer(text, 0, 1, "user output"));
+        return nameOrNumber(text, userOutputByName, 1, "a user output (USER0 or USER1)", "user output");
     }
 
     unsigned offsetOperand(std::string_view text) {
