@@ -260,7 +260,7 @@ private:
     static constexpr uint8_t kEndHandler = 73;
     static constexpr DecodedWord kEndMarker = {kEndHandler, 0, 0, 0, 0, 0};
     static DecodedWord decode(uint32_t word);
-    int execute(const DecodedWord* code, int begin, int end);
+    int execute(const DecodedWord* code, int end);
 
     void resetBody();
     void publishDuty();

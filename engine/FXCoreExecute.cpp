@@ -2,8 +2,8 @@
 //
 // Words are decoded once, when the program is loaded: each operand field is
 // turned into what the operation uses (a register-file index, a shifted or
-// sign-extended constant, a delay offset). Executing a word is then a single
-// switch on the operation number over plain loads, arithmetic and stores.
+// sign-extended constant, a delay offset). Executing a word is then a jump to
+// its operation's handler, which does plain loads, arithmetic and stores.
 // Sources are always read before a destination is written.
 
 #include "FXCoreCore.h"
@@ -91,19 +91,20 @@ FXCoreCore::DecodedWord FXCoreCore::decode(uint32_t word) {
     return d;
 }
 
-// Executes the decoded words from index `begin` until the index reaches
-// `end` or beyond; returns that index. code[end] must be the end marker. Dispatch is threaded: every handler
-// ends with its own jump to the next word's handler, so the processor's
-// branch predictor learns the program's sequence of operations. A and B name
-// the word's register operands; each handler reads them before it writes.
-int FXCoreCore::execute(const DecodedWord* code, int begin, int end) {
+// Executes the decoded words from the first until the index reaches `end` or
+// beyond; returns that index. code[end] must be the end marker. Dispatch is
+// threaded: every handler ends with its own jump to the next word's handler,
+// so the processor's branch predictor learns the program's sequence of
+// operations. A and B name the word's register operands; each handler reads
+// them before it writes.
+int FXCoreCore::execute(const DecodedWord* code, int end) {
 #define FXCORE_HANDLER_LABEL(name, number, form) &&op_##name,
     static void* const kHandlers[] = {FXCORE_OPERATIONS(FXCORE_HANDLER_LABEL) &&op_undefined, &&op_end};
 #undef FXCORE_HANDLER_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kEndHandler + 1);
 
     int32_t* const r = registerFile;
-    const DecodedWord* d = code + begin;
+    const DecodedWord* d = code;
     // The delay pointer and memory stay put while a program runs; holding
     // them here spares every delay access two loads.
     int16_t* const memory = delayMem.get();
@@ -138,10 +139,6 @@ int FXCoreCore::execute(const DecodedWord* code, int begin, int end) {
     } while (0)
 
     int stopIndex = end;
-    if (begin >= end) {
-        stopIndex = begin;
-        goto done;
-    }
     DISPATCH(0);
 
     op_ABS: acc32 = absSat(A); DISPATCH(1);
@@ -300,7 +297,7 @@ int FXCoreCore::execute(const DecodedWord* code, int begin, int end) {
         acc32 = sat32(int64_t(a) + ((diff * (frac << 16)) >> 32));
         DISPATCH(1);
     }
-        op_undefined: DISPATCH(1); // an undefined word changes nothing
+    op_undefined: DISPATCH(1); // an undefined word changes nothing
     op_end: goto done;
 
 #undef DISPATCH_JUMP
@@ -329,7 +326,7 @@ void FXCoreCore::run(const float in[4]) {
 
     // Every word moves pc forward by at least one, so a sample executes at
     // most programLength words; a jump past the end ends the sample.
-    execute(decoded, 0, programLength);
+    execute(decoded, programLength);
 
     updateOverflow();
     publishDuty();
@@ -340,7 +337,7 @@ int FXCoreCore::step(int index) {
     // The word runs through the same handlers as in `run`, as a program of
     // one word: where it leaves the index is the next word to execute.
     const DecodedWord single[2] = {decode(program[index]), kEndMarker};
-    return index + execute(single, 0, 1);
+    return index + execute(single, 1);
 }
 
 } // namespace fxcore
