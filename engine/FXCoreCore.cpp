@@ -53,14 +53,7 @@ void FXCoreCore::resetBody() {
 
     std::fill(std::begin(switchDebounceCount), std::end(switchDebounceCount), 0);
     // The duty totals restart; the reader sees the new epoch and restarts too.
-    const uint32_t seq = dutySequence.load(std::memory_order_relaxed);
-    dutySequence.store(seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    dutySum[0].store(0, std::memory_order_relaxed);
-    dutySum[1].store(0, std::memory_order_relaxed);
-    dutyCount.store(0, std::memory_order_relaxed);
-    dutyEpoch.store(dutyEpoch.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    dutySequence.store(seq + 2, std::memory_order_release);
+    storeDuty(0, 0, 0, dutyEpoch.load(std::memory_order_relaxed) + 1);
 
     std::fill(std::begin(potLatched), std::end(potLatched), 0);
     std::fill(std::begin(potPosition), std::end(potPosition), 0);

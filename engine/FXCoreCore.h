@@ -263,6 +263,7 @@ private:
     int execute(const DecodedWord* code, int end);
 
     void resetBody();
+    void storeDuty(uint64_t sum0, uint64_t sum1, uint64_t count, uint32_t epoch);
     void publishDuty();
 
     DecodedWord decoded[kProgramWords + 1] = {}; // the program, then the end marker

@@ -113,18 +113,24 @@ void FXCoreCore::getOutputs(float dest[4]) const {
     for (int k = 0; k < 4; ++k) dest[k] = getOutput(k);
 }
 
-// Called by `run` at the end of every sample, on the audio thread: the only
-// writer of the totals. The sequence number is odd while they change.
-void FXCoreCore::publishDuty() {
+// The only writer of the duty totals, on the thread that runs the core (from
+// `run` and the reset body). The sequence number is odd while they change.
+void FXCoreCore::storeDuty(uint64_t sum0, uint64_t sum1, uint64_t count, uint32_t epoch) {
     const uint32_t seq = dutySequence.load(std::memory_order_relaxed);
     dutySequence.store(seq + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
-    dutySum[0].store(dutySum[0].load(std::memory_order_relaxed) + uint64_t(userOut[0] != 0),
-                     std::memory_order_relaxed);
-    dutySum[1].store(dutySum[1].load(std::memory_order_relaxed) + uint64_t(userOut[1] != 0),
-                     std::memory_order_relaxed);
-    dutyCount.store(dutyCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    dutySum[0].store(sum0, std::memory_order_relaxed);
+    dutySum[1].store(sum1, std::memory_order_relaxed);
+    dutyCount.store(count, std::memory_order_relaxed);
+    dutyEpoch.store(epoch, std::memory_order_relaxed);
     dutySequence.store(seq + 2, std::memory_order_release);
+}
+
+// Called by `run` at the end of every sample: counts this sample.
+void FXCoreCore::publishDuty() {
+    storeDuty(dutySum[0].load(std::memory_order_relaxed) + uint64_t(userOut[0] != 0),
+              dutySum[1].load(std::memory_order_relaxed) + uint64_t(userOut[1] != 0),
+              dutyCount.load(std::memory_order_relaxed) + 1, dutyEpoch.load(std::memory_order_relaxed));
 }
 
 void FXCoreCore::readUserDuty(float dest[2]) {
