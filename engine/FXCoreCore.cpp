@@ -60,7 +60,7 @@ void FXCoreCore::resetBody() {
     std::fill(std::begin(potSmoothed), std::end(potSmoothed), 0);
     potScanPhase = 0.0;
     std::fill(std::begin(lfoPhase), std::end(lfoPhase), 0.0);
-    std::fill(std::begin(lfoEvaluated), std::end(lfoEvaluated), false);
+    std::fill(std::begin(lfoEvaluatedPhase), std::end(lfoEvaluatedPhase), std::numeric_limits<double>::quiet_NaN());
     ramp[0] = ramp[1] = 0;
 
     pins = 0x7F;

@@ -269,9 +269,10 @@ private:
     DecodedWord decoded[kProgramWords + 1] = {}; // the program, then the end marker
 
     // Sine and cosine of each LFO are recomputed only when its phase moved:
-    // LFOs at rate 0 (most of them, in most programs) cost nothing.
+    // LFOs at rate 0 (most of them, in most programs) cost nothing. The
+    // phase they were last evaluated at is NaN after a reset, so that the
+    // first sample evaluates them.
     double lfoEvaluatedPhase[kLfos] = {};
-    bool lfoEvaluated[kLfos] = {};
     int32_t lfoSin[kLfos] = {};
     int32_t lfoCos[kLfos] = {};
 };

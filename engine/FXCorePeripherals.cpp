@@ -59,11 +59,11 @@ void FXCoreCore::updateLFOs() {
         lfoPhase[k] = phase;
         // The outputs depend on the phase alone; an LFO that stands still
         // (rate 0) keeps its last pair without evaluating sine and cosine.
-        if (!lfoEvaluated[k] || phase != lfoEvaluatedPhase[k]) {
+        // After a reset the evaluated phase is NaN, which no phase equals.
+        if (phase != lfoEvaluatedPhase[k]) {
             lfoSin[k] = lfoOutput(std::sin(phase));
             lfoCos[k] = lfoOutput(std::cos(phase));
             lfoEvaluatedPhase[k] = phase;
-            lfoEvaluated[k] = true;
         }
         sfr[SFR_LFO0_SIN + 2 * k] = lfoSin[k];
         sfr[SFR_LFO0_SIN + 2 * k + 1] = lfoCos[k];
