@@ -99,7 +99,8 @@ protected:
         for (int i = 0; i < n; ++i) core.run(in);
     }
 
-    // Presets with the engine's default timings and everything else zero.
+    // Presets with the engine's default timings (whose values the lifecycle
+    // tests check) and everything else zero.
     static FXCoreCore::Presets defaultTimingPresets() {
         FXCoreCore::Presets p{};
         FXCoreCore::setDefaultTimings(p);
