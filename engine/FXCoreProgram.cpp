@@ -12,19 +12,31 @@ namespace {
 
 using Presets = FXCoreCore::Presets;
 
-// Offsets inside the 48-byte SFR block.
+// The 48-byte SFR block, by offset. At 0, the six pots' smoothing shifts in
+// 5-bit fields; at 46, the user outputs' initial levels in bits 0 and 1; at
+// 47, a reserved byte. The rest are the fields of these two tables.
 constexpr uint32_t kShiftsOffset = 0;
-constexpr uint32_t kLfoRatesOffset = 4;
-constexpr uint32_t kRamp0Offset = 20;
-constexpr uint32_t kRamp1Offset = 24;
-constexpr uint32_t kTapMaxIntervalOffset = 28;
-constexpr uint32_t kTapPeriodOffset = 32;
-constexpr uint32_t kLongPressOffset = 36;
-constexpr uint32_t kTapDebounceOffset = 38;
-constexpr uint32_t kSwitchDebounceOffset = 40;
-constexpr uint32_t kExtraTiming0Offset = 42;
-constexpr uint32_t kExtraTiming1Offset = 44;
 constexpr uint32_t kUserInitOffset = 46;
+
+// 32-bit fields, each the preset of one SFR.
+struct BlockSfrField {
+    uint32_t offset;
+    int sfr;
+};
+constexpr BlockSfrField kBlockSfrFields[] = {
+    {4, SFR_LFO0_RATE},      {8, SFR_LFO0_RATE + 1}, {12, SFR_LFO0_RATE + 2}, {16, SFR_LFO0_RATE + 3},
+    {20, SFR_RAMP0_RATE},    {24, SFR_RAMP1_RATE},   {28, SFR_TAP_MAX},       {32, SFR_TAP_PERIOD},
+};
+
+// 16-bit fields, each one of the timing values.
+struct BlockTimingField {
+    uint32_t offset;
+    int32_t Presets::*timing;
+};
+constexpr BlockTimingField kBlockTimingFields[] = {
+    {36, &Presets::tapLongPress}, {38, &Presets::tapDebounce},  {40, &Presets::switchDebounce},
+    {42, &Presets::extraTiming0}, {44, &Presets::extraTiming1},
+};
 
 constexpr uint32_t kShiftBits = 5;
 constexpr uint32_t kShiftMask = (1u << kShiftBits) - 1;
@@ -259,42 +271,27 @@ FXCoreProgram::SfrBlock FXCoreProgram::encodeSfrBlock(const Presets& p) {
     for (int k = 0; k < FXCoreCore::kPots; ++k)
         shifts |= (uint32_t(p.sfr[SFR_POT0_SHIFT + k]) & kShiftMask) << (kShiftBits * k);
     writeLE32(&b[kShiftsOffset], shifts);
-    for (int k = 0; k < FXCoreCore::kLfos; ++k) writeLE32(&b[kLfoRatesOffset + 4 * k], uint32_t(p.sfr[SFR_LFO0_RATE + k]));
-    writeLE32(&b[kRamp0Offset], uint32_t(p.sfr[SFR_RAMP0_RATE]));
-    writeLE32(&b[kRamp1Offset], uint32_t(p.sfr[SFR_RAMP1_RATE]));
-    writeLE32(&b[kTapMaxIntervalOffset], uint32_t(p.sfr[SFR_TAP_MAX]));
-    writeLE32(&b[kTapPeriodOffset], uint32_t(p.sfr[SFR_TAP_PERIOD]));
-    writeLE16(&b[kLongPressOffset], clampToUint16(p.tapLongPress));
-    writeLE16(&b[kTapDebounceOffset], clampToUint16(p.tapDebounce));
-    writeLE16(&b[kSwitchDebounceOffset], clampToUint16(p.switchDebounce));
-    writeLE16(&b[kExtraTiming0Offset], clampToUint16(p.extraTiming0));
-    writeLE16(&b[kExtraTiming1Offset], clampToUint16(p.extraTiming1));
+    for (const BlockSfrField& f : kBlockSfrFields) writeLE32(&b[f.offset], uint32_t(p.sfr[f.sfr]));
+    for (const BlockTimingField& f : kBlockTimingFields) writeLE16(&b[f.offset], clampToUint16(p.*f.timing));
     b[kUserInitOffset] = uint8_t((p.userInit[0] != 0 ? 1 : 0) | (p.userInit[1] != 0 ? 2 : 0));
     return b;
-}
-
-bool FXCoreProgram::sfrBlockHolds(int sfrIndex) {
-    return (sfrIndex >= SFR_POT0_SHIFT && sfrIndex < SFR_POT0_SHIFT + FXCoreCore::kPots) ||
-           (sfrIndex >= SFR_LFO0_RATE && sfrIndex <= SFR_RAMP1_RATE) || sfrIndex == SFR_TAP_MAX ||
-           sfrIndex == SFR_TAP_PERIOD;
 }
 
 void FXCoreProgram::decodeSfrBlock(const uint8_t* b, Presets& p) {
     const uint32_t shifts = readLE32(b + kShiftsOffset);
     for (int k = 0; k < FXCoreCore::kPots; ++k)
         p.sfr[SFR_POT0_SHIFT + k] = int32_t((shifts >> (kShiftBits * k)) & kShiftMask);
-    for (int k = 0; k < FXCoreCore::kLfos; ++k) p.sfr[SFR_LFO0_RATE + k] = int32_t(readLE32(b + kLfoRatesOffset + 4 * k));
-    p.sfr[SFR_RAMP0_RATE] = int32_t(readLE32(b + kRamp0Offset));
-    p.sfr[SFR_RAMP1_RATE] = int32_t(readLE32(b + kRamp1Offset));
-    p.sfr[SFR_TAP_MAX] = int32_t(readLE32(b + kTapMaxIntervalOffset));
-    p.sfr[SFR_TAP_PERIOD] = int32_t(readLE32(b + kTapPeriodOffset));
-    p.tapLongPress = readLE16(b + kLongPressOffset);
-    p.tapDebounce = readLE16(b + kTapDebounceOffset);
-    p.switchDebounce = readLE16(b + kSwitchDebounceOffset);
-    p.extraTiming0 = readLE16(b + kExtraTiming0Offset);
-    p.extraTiming1 = readLE16(b + kExtraTiming1Offset);
+    for (const BlockSfrField& f : kBlockSfrFields) p.sfr[f.sfr] = int32_t(readLE32(b + f.offset));
+    for (const BlockTimingField& f : kBlockTimingFields) p.*f.timing = readLE16(b + f.offset);
     p.userInit[0] = b[kUserInitOffset] & 1;
     p.userInit[1] = (b[kUserInitOffset] >> 1) & 1;
+}
+
+bool FXCoreProgram::sfrBlockHolds(int sfrIndex) {
+    if (sfrIndex >= SFR_POT0_SHIFT && sfrIndex < SFR_POT0_SHIFT + FXCoreCore::kPots) return true;
+    for (const BlockSfrField& f : kBlockSfrFields)
+        if (f.sfr == sfrIndex) return true;
+    return false;
 }
 
 FXCoreProgram::Result FXCoreProgram::loadFromText(const std::string& text) {
