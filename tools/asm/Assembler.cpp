@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -83,15 +85,24 @@ struct JumpFixup {
 
 struct SourceLine {
     std::string_view text;
+    int file = 0;       // index into the assembler's file names
+    int number = 0;     // line number within that file
     int wordIndex = -1; // the word this line produced, if any
 };
 
+// Included files may include others, to this depth.
+constexpr int kMaxIncludeDepth = 16;
+
 class SourceAssembler {
 public:
-    explicit SourceAssembler(std::string_view fileName) : m_fileName(fileName), m_presets(FXCoreProgram::defaultPresets()) {}
+    SourceAssembler(std::string_view fileName, const IncludeReader& readInclude)
+        : m_readInclude(readInclude), m_presets(FXCoreProgram::defaultPresets()) {
+        m_files.emplace_back(fileName);
+    }
 
     AssemblyResult run(std::string_view source) {
-        splitLines(source);
+        std::vector<std::string> includeStack{m_files[0]};
+        splitLines(source, 0, includeStack);
         for (size_t i = 0; i < m_lines.size(); ++i) assembleLine(int(i) + 1, m_lines[i]);
         if (m_words.empty() && m_errors.empty())
             addError(std::max<int>(1, int(m_lines.size())), "the program has no instructions");
@@ -101,8 +112,7 @@ public:
         result.presets = m_presets;
         std::stable_sort(m_errors.begin(), m_errors.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [line, message] : m_errors)
-            result.errors.push_back(m_fileName + ":" + std::to_string(line) + ": " + message);
+        for (const auto& [line, message] : m_errors) result.errors.push_back(where(line) + ": " + message);
         result.ok = m_errors.empty();
         if (result.ok) {
             result.words = m_words;
@@ -112,13 +122,72 @@ public:
     }
 
 private:
-    void splitLines(std::string_view source) {
+    // Lines are numbered through all files in the order they are read: the
+    // int `line` of the other steps is that running number, from 1.
+    // `.include "name"` lines are replaced here by the named file's lines
+    // (the name relative to the including file's folder); the directive line
+    // itself stays, as a statement that does nothing.
+    void splitLines(std::string_view source, int file, std::vector<std::string>& includeStack) {
+        int number = 0;
         while (!source.empty()) {
             const size_t end = source.find('\n');
-            m_lines.push_back({source.substr(0, end)});
+            m_lines.push_back({source.substr(0, end), file, ++number});
+            const int line = int(m_lines.size());
+            if (const std::optional<std::string_view> name = includedName(m_lines.back().text)) {
+                try {
+                    include(*name, file, includeStack);
+                } catch (const AsmError& e) {
+                    addError(line, e.message);
+                }
+            }
             if (end == std::string_view::npos) break;
             source.remove_prefix(end + 1);
         }
+    }
+
+    // The quoted name of an include directive, or nothing for another line.
+    static std::optional<std::string_view> includedName(std::string_view text) {
+        text = trim(text.substr(0, text.find(';')));
+        size_t end = 0;
+        while (end < text.size() && !isSpace(text[end])) ++end;
+        if (toUpperAscii(text.substr(0, end)) != ".INCLUDE") return std::nullopt;
+        return trim(text.substr(end));
+    }
+
+    void include(std::string_view quotedName, int fromFile, std::vector<std::string>& includeStack) {
+        if (quotedName.size() < 3 || quotedName.front() != '"' || quotedName.back() != '"')
+            fail(".include needs a file name in double quotes");
+        const std::string name(quotedName.substr(1, quotedName.size() - 2));
+        const std::string& from = m_files[size_t(fromFile)];
+        const size_t slash = from.rfind('/');
+        const std::string path = name.front() == '/' || slash == std::string::npos ? name : from.substr(0, slash + 1) + name;
+        if (std::find(includeStack.begin(), includeStack.end(), path) != includeStack.end())
+            fail(quoted(name) + " includes itself");
+        if (int(includeStack.size()) > kMaxIncludeDepth)
+            fail("includes nested deeper than " + std::to_string(kMaxIncludeDepth));
+        std::string text;
+        if (!m_readInclude) fail("cannot include " + quoted(name) + ": no files can be read here");
+        if (!m_readInclude(path, text)) fail("cannot read the included file " + quoted(path));
+        m_texts.push_back(std::move(text));
+        m_files.push_back(path);
+        includeStack.push_back(path);
+        splitLines(m_texts.back(), int(m_files.size()) - 1, includeStack);
+        includeStack.pop_back();
+    }
+
+    // "file:number" of a running line number.
+    std::string where(int line) const {
+        if (line < 1 || line > int(m_lines.size())) return m_files[0] + ":" + std::to_string(line); // an empty source
+        const SourceLine& l = m_lines[size_t(line) - 1];
+        return m_files[size_t(l.file)] + ":" + std::to_string(l.number);
+    }
+
+    // How a message names an earlier line: "line N" in the same file as the
+    // line the message is about, else "file:N".
+    std::string earlierLine(int earlier, int current) const {
+        const SourceLine& e = m_lines[size_t(earlier) - 1];
+        if (e.file == m_lines[size_t(current) - 1].file) return "line " + std::to_string(e.number);
+        return where(earlier);
     }
 
     // Records the first error of a line; later ones on the same line would
@@ -163,10 +232,10 @@ private:
         const auto it = m_symbols.find(name);
         if (it != m_symbols.end() && it->second.isLabel == isLabel)
             fail(std::string("duplicate ") + (isLabel ? "label " : "constant ") + quoted(spelled) +
-                 " (first defined at line " + std::to_string(it->second.line) + ")");
+                 " (first defined at " + earlierLine(it->second.line, line) + ")");
         if (it != m_symbols.end())
-            fail(quoted(spelled) + " is already a " + (isLabel ? "constant" : "label") + " (defined at line " +
-                 std::to_string(it->second.line) + ")");
+            fail(quoted(spelled) + " is already a " + (isLabel ? "constant" : "label") + " (defined at " +
+                 earlierLine(it->second.line, line) + ")");
         Symbol s;
         s.isLabel = isLabel;
         s.line = line;
@@ -404,7 +473,7 @@ private:
 
     void setOnce(const std::string& key, const std::string& what, int line) {
         const auto [it, fresh] = m_presetLines.emplace(key, line);
-        if (!fresh) fail(what + " is preset twice (first at line " + std::to_string(it->second) + ")");
+        if (!fresh) fail(what + " is preset twice (first at " + earlierLine(it->second, line) + ")");
     }
 
     void directive(std::string_view keywordSpelled, std::string_view args, int line, SourceLine& source) {
@@ -415,7 +484,9 @@ private:
             if (rest.empty()) fail("missing value after " + std::string(keywordSpelled) + " " + std::string(first));
         };
 
-        if (keyword == ".EQU") {
+        if (keyword == ".INCLUDE") {
+            // Expanded when the lines were read.
+        } else if (keyword == ".EQU") {
             needBoth();
             if (!isIdentifier(first)) fail("bad constant name " + quoted(first));
             const ExprValue value = evaluate(rest);
@@ -520,7 +591,9 @@ private:
         return out;
     }
 
-    std::string m_fileName;
+    IncludeReader m_readInclude;
+    std::vector<std::string> m_files;  // the source, then each included file as read
+    std::deque<std::string> m_texts;   // the included files' texts, which m_lines point into
     FXCoreCore::Presets m_presets;
     std::vector<SourceLine> m_lines;
     std::vector<uint32_t> m_words;
@@ -533,8 +606,8 @@ private:
 
 } // namespace
 
-AssemblyResult assemble(std::string_view source, std::string_view fileName) {
-    return SourceAssembler(fileName).run(source);
+AssemblyResult assemble(std::string_view source, std::string_view fileName, const IncludeReader& readInclude) {
+    return SourceAssembler(fileName, readInclude).run(source);
 }
 
 } // namespace fxcore

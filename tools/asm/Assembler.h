@@ -17,6 +17,8 @@
 //                                  extraTiming0, extraTiming1 (0..65535),
 //   .userinit 0|1 0|1              initial levels of USER0 and USER1
 //   .word value                    one raw instruction word (32 bits)
+//   .include "file"                the lines of another source file, its name
+//                                  relative to the including file's folder
 //
 // Operands:
 //   register        R0..R15, ACC32, FLAGS, MREG0..MREG13, by name only
@@ -48,6 +50,7 @@
 #include "FXCoreCore.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +65,12 @@ struct AssemblyResult {
     std::string listing;              // address, word and source of each line; empty unless ok
 };
 
-// Assembles the source; `fileName` only names the source in error messages.
-AssemblyResult assemble(std::string_view source, std::string_view fileName);
+// Reads the file at `path` into `text`; false when it cannot.
+using IncludeReader = std::function<bool(const std::string& path, std::string& text)>;
+
+// Assembles the source. `fileName` names it in error messages and is the
+// base of the names it includes, which `readInclude` reads (without one,
+// `.include` is an error). Errors in an included file name that file.
+AssemblyResult assemble(std::string_view source, std::string_view fileName, const IncludeReader& readInclude = {});
 
 } // namespace fxcore

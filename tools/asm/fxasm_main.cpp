@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
             removeOutputs();
             return 2;
         }
-        const fxcore::AssemblyResult result = fxcore::assemble(source, input);
+        const fxcore::AssemblyResult result = fxcore::assemble(source, input, fxcore::readFile);
         if (!result.ok) {
             for (const std::string& e : result.errors) std::cerr << e << "\n";
             std::cerr << "fxasm: " << result.errors.size() << " error" << (result.errors.size() == 1 ? "" : "s")
