@@ -46,6 +46,24 @@ TEST_F(FxasmCommand, ErrorsLeaveNoOutputBehind) {
     EXPECT_FALSE(exists(lst));
 }
 
+TEST_F(FxasmCommand, ReadsIncludedFilesBesideTheSource) {
+    const std::string source = scratchPath("main.fxasm"), shared = scratchPath("shared.fxinc");
+    const std::string hex = scratchPath("main.hex");
+    const std::string sharedName = shared.substr(shared.rfind('/') + 1); // in the source's own folder
+    writeText(shared, "STSF R2, OUT0\n");
+    writeText(source, "LDSF R2, IN0\n.include \"" + sharedName + "\"\n");
+    const CommandOutcome r = runCommand(std::string(FXASM_PATH) + " " + source + " -o " + hex);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The same two words as the source that writes them out itself.
+    EXPECT_NE(readText(hex).find(":0A1800000000026404000268D40036\n"), std::string::npos);
+
+    writeText(shared, "STSF R2, OUT0\nFOO\n");
+    const CommandOutcome bad = runCommand(std::string(FXASM_PATH) + " " + source + " -o " + hex);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find(shared + ":2: unknown operation 'FOO'\n"), std::string::npos) << bad.err;
+    EXPECT_FALSE(exists(hex));
+}
+
 TEST_F(FxasmCommand, MissingInputOrArgumentsFail) {
     CommandOutcome r =
         runCommand(std::string(FXASM_PATH) + " " + scratchPath("absent.fxasm") + " -o " + scratchPath("x.hex"));
