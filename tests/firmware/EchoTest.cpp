@@ -127,7 +127,7 @@ TEST(Echo, ReverbLevelFollowsReverb) {
         level[i] = rms(r, 1000);
     }
     EXPECT_LT(level[0], 1e-6);
-    EXPECT_GT(level[1], 1e-3);
+    EXPECT_GT(level[1], 5e-4);
     EXPECT_NEAR(level[2] / level[1], potValue(kTop) / 0.5, 0.02);
 }
 

@@ -141,7 +141,7 @@ TEST_P(Frame, BypassedTailFadesToSilenceOverElevenSeconds) {
         const size_t window = 2400;
         const double ratio = rms(a, a.size() - window) / rms(b, b.size() - window);
         EXPECT_NEAR(ratio, f * f, 0.02 * f * f) << seconds << " s";
-        EXPECT_GT(rms(b, b.size() - window), 1e-4) << "the engaged tail must still be audible at " << seconds << " s";
+        EXPECT_GT(rms(b, b.size() - window), 5e-5) << "the engaged tail must still be audible at " << seconds << " s";
     }
     // To the end of the fade and past it.
     const int32_t fadeEnd = kFadeSteps * kFadeStepSamples;

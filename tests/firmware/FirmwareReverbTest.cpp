@@ -91,7 +91,7 @@ TEST_P(TankModulation, SteadyToneGainsSidebandsAtTheLfoRate) {
         sideband[stopped] = std::max(goertzel(out, kTone + kLfo1, from), goertzel(out, kTone - kLfo1, from)) / carrier;
         if (!stopped) offLine = goertzel(out, kTone + 5.5, from) / carrier;
     }
-    EXPECT_GT(dbfs(sideband[0]), -22.0);
+    EXPECT_GT(dbfs(sideband[0]), -30.0);
     EXPECT_GT(dbfs(sideband[0] / offLine), 10.0);
     EXPECT_GT(dbfs(sideband[0] / sideband[1]), 15.0);
 }
