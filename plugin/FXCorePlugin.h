@@ -54,6 +54,21 @@ inline constexpr uint8_t kGuiBegin = 1;
 inline constexpr uint8_t kGuiValue = 2;
 inline constexpr uint8_t kGuiEnd = 4;
 
+// How long the pedal keeps sounding after its input stops, in samples (the
+// programs count samples, so the figure holds at every sample rate). The
+// longest sound is ECHO's repeats at full feedback and the longest echo time:
+// each round trip through the echo line takes 12514 + 1 samples and keeps
+// 0.5 x 0.99902 x 1.65002 = 0.8242 of the signal at low frequencies (the dark
+// repeats), 1.68 dB less. A full-scale repeat falls below one 16-bit step of
+// the delay words (-90.3 dBFS), where the line no longer carries it, after
+// 54 round trips (90.7 dB): 54 x 12515 = 675810 samples, 14.1 s at 48 kHz.
+// That covers the reverb (about 6 s to -60 dB at REVERB's top) and the
+// trails fade after a bypass (65535 steps of 8 samples, 524280 samples).
+inline constexpr uint32_t kEchoRoundTripSamples = 12515;
+inline constexpr uint32_t kEchoRoundTripsToSilence = 54;
+inline constexpr uint32_t kTailSamples = kEchoRoundTripSamples * kEchoRoundTripsToSilence;
+static_assert(kTailSamples >= 524280, "the tail covers the trails fade after a bypass");
+
 class FXCorePlugin {
 public:
     struct Bank {
@@ -145,7 +160,7 @@ public:
     // ---- Ports and tail -------------------------------------------------
     static bool audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info* info);
     static bool notePortsInfo(uint32_t index, bool isInput, clap_note_port_info* info);
-    static uint32_t tailGet() { return 32768; }
+    static uint32_t tailGet() { return kTailSamples; }
 
     // ---- Members, in declaration order ---------------------------------
     clap_plugin clapPlugin; // first: the host's handle is this object's address

@@ -3,7 +3,8 @@
 # into ~/.clap, and plays the built-in plucked phrase through the installed
 # plug-in in each of the pedal's three modes, writing out/demo-shimmer.wav,
 # out/demo-echo.wav and out/demo-mod.wav and printing each file's length,
-# peak and RMS level.
+# peak and RMS level. Each render runs on for the plug-in's own tail, so that
+# the repeats and the reverb ring out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -24,7 +25,7 @@ mkdir -p "$OUT"
 # editor needs none, so that one line is dropped here.
 render() { # mode, knob settings...
     local mode=$1; shift
-    "$BUILD/tools/render/fxrender" --plugin "$BUNDLE" --mode "$mode" "$@" --tail 3 -o "$OUT/demo-$mode.wav" \
+    "$BUILD/tools/render/fxrender" --plugin "$BUNDLE" --mode "$mode" "$@" -o "$OUT/demo-$mode.wav" \
         2> >(grep -vx 'Could not determine bundle location.' >&2)
 }
 render shimmer --reverb 0.75 --delay 0.3 --mix 0.6 --tweak 0.95

@@ -88,7 +88,7 @@ TEST_F(BundleRoad, EntryFactoryAndDescriptor) {
 TEST_F(BundleRoad, ExtensionsPortsAndTail) {
     EXPECT_EQ(plugin->extension("clap.latency"), nullptr);
     EXPECT_NE(plugin->extension("clap.state"), nullptr);
-    EXPECT_EQ(plugin->tail(), 32768u);
+    EXPECT_EQ(plugin->tail(), 54u * 12515u); // ECHO's longest repeats, to below a 16-bit step
     EXPECT_EQ(plugin->paramCount(), 18u);
     const auto input = plugin->audioPort(0, true);
     const auto output = plugin->audioPort(0, false);

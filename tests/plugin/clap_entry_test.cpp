@@ -114,7 +114,7 @@ TEST(ClapEntry, Extensions) {
 
     const auto* tail = static_cast<const clap_plugin_tail*>(ext("clap.tail"));
     ASSERT_NE(tail, nullptr);
-    EXPECT_EQ(tail->get(plugin), 32768u);
+    EXPECT_EQ(tail->get(plugin), 54u * 12515u); // ECHO's longest repeats, to below a 16-bit step
 
     const auto* asVst3 = static_cast<const clap_plugin_as_vst3*>(ext("clap.plugin-info-as-vst3/0"));
     ASSERT_NE(asVst3, nullptr);

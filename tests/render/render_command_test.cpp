@@ -66,7 +66,9 @@ protected:
 };
 
 constexpr size_t kDemoFrames = 312000; // 6.5 s at 48000 Hz
-constexpr size_t kPluginTail = 32768;
+// The plug-in's tail: ECHO's longest repeats at full feedback, 54 round trips
+// of 12515 samples, to fall from full scale below one 16-bit step.
+constexpr size_t kPluginTail = 54 * 12515;
 
 // The demo phrase through each mode: stereo at 48000 Hz, the phrase plus the
 // tail asked for (or the plug-in's own), in the format asked for, not silent,
@@ -139,6 +141,43 @@ TEST_F(FxrenderCommand, SoundFileInWavOut) {
     }
 }
 
+// A loud second of noise through each mode with fxrender's defaults (and ECHO
+// with its repeats at their longest and strongest): the plug-in's tail lets the
+// sound ring out, so the render's last half second is below -70 dBFS RMS.
+TEST_F(FxrenderCommand, DefaultRenderLetsTheSoundRingOut) {
+    const std::string input = scratchPath("loud.wav");
+    {
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* file = sf_open(input.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+        std::vector<float> samples(2 * 48000);
+        uint32_t x = 12345u;
+        for (float& v : samples) {
+            x = x * 1664525u + 1013904223u;
+            v = 0.9f * float(double(x >> 8) / double(1u << 23) - 1.0);
+        }
+        sf_writef_float(file, samples.data(), 48000);
+        sf_close(file);
+    }
+    for (const char* args : {"--mode shimmer", "--mode echo", "--mode mod",
+                             "--mode echo --reverb 1 --delay 1 --mix 1 --tweak 0"}) {
+        SCOPED_TRACE(args);
+        const std::string output = scratchPath("rang.wav");
+        const CommandOutcome run = fxrender(input + " -o " + output + " " + args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Sound sound = readSound(output);
+        ASSERT_EQ(sound.frames(), 48000 + kPluginTail);
+        const size_t lastHalfSecond = sound.samples.size() - 2 * 24000;
+        double sum = 0;
+        for (size_t i = lastHalfSecond; i < sound.samples.size(); ++i) sum += double(sound.samples[i]) * sound.samples[i];
+        const double rms = std::sqrt(sum / double(sound.samples.size() - lastHalfSecond));
+        EXPECT_LT(20.0 * std::log10(std::max(rms, 1e-12)), -70.0);
+    }
+}
+
 // Bad input: one line on standard error, the exit status, and no output.
 TEST_F(FxrenderCommand, BadInput) {
     const std::string text = scratchPath("text.wav");
@@ -207,7 +246,7 @@ TEST_F(FxrenderCommand, ProgressForLongFiles) {
 
     const std::string shortInput = scratchPath("short.wav");
     writeSines(shortInput, 8000, 1, 2.0);
-    run = fxrender(shortInput + " -o " + scratchPath("short_out.wav"));
+    run = fxrender(shortInput + " -o " + scratchPath("short_out.wav") + " --tail 1");
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
 }
