@@ -8,6 +8,9 @@
 namespace fxcore {
 
 FXCoreCore::FXCoreCore() : delayMem(new int16_t[kDelayWords]()) {
+    // The decoded program starts as the empty program, so that `run` finds an
+    // end marker even before a program was ever set.
+    decoded[0] = kEndMarker;
     setDefaultTimings(presets);
     resetBody();
 }
@@ -21,9 +24,11 @@ void FXCoreCore::setPresets(const Presets& p) {
 
 bool FXCoreCore::setProgram(const uint32_t* words, size_t count) {
     if (words == nullptr || count == 0) {
-        // The old words stay in memory, but nothing runs them.
+        // The old words stay in memory, but nothing runs them: the decoded
+        // program becomes the empty one.
         programLoaded = false;
         programLength = 0;
+        decoded[0] = kEndMarker;
         return false;
     }
     const size_t n = std::min<size_t>(count, kProgramWords);

@@ -70,7 +70,8 @@ public:
     void setPresets(const Presets& p);
     bool setProgram(const uint32_t* words, size_t count);
 
-    // Execution: one sample, or one instruction word (returns the next index).
+    // Execution: one sample, or one instruction word (returns the next index;
+    // an index outside 0..1023 executes nothing and returns 1024).
     void run(const float in[4]);
     int step(int index);
 

@@ -334,6 +334,9 @@ void FXCoreCore::run(const float in[4]) {
 }
 
 int FXCoreCore::step(int index) {
+    // An index outside program memory names no word: nothing runs, and the
+    // next index is the end of program memory, as after a jump past the end.
+    if (uint32_t(index) >= uint32_t(kProgramWords)) return kProgramWords;
     // The word runs through the same handlers as in `run`, as a program of
     // one word: where it leaves the index is the next word to execute.
     const DecodedWord single[2] = {decode(program[index]), kEndMarker};

@@ -3,7 +3,9 @@
 
 #include "EngineTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace fxcore::test {
@@ -197,6 +199,54 @@ TEST_F(RunSequenceTest, StepIgnoresWhetherAProgramIsLoaded) {
     core.acc32 = 1;
     EXPECT_EQ(core.step(0), 1);
     EXPECT_EQ(core.acc32, 6);
+}
+
+// The core always holds a valid program, the empty one until a program is
+// set and again after setProgram without words: a run with `programLoaded`
+// forced on executes no word, neither past the decoded words of a fresh core
+// nor the words of the program that was unloaded.
+TEST_F(RunSequenceTest, ForcedOnWithoutAProgramRunRunsTheEmptyProgram) {
+    const float in[4] = {0.5f, 0.25f, 0.0f, 0.0f};
+    {
+        SCOPED_TRACE("fresh core");
+        FXCoreCore fresh;
+        fresh.programLoaded = true;
+        const Snapshot before = Snapshot::of(fresh);
+        fresh.run(in);
+        const Snapshot after = Snapshot::of(fresh);
+        EXPECT_EQ(after.acc32, before.acc32);
+        EXPECT_TRUE(std::equal(std::begin(after.creg), std::end(after.creg), std::begin(before.creg)));
+        EXPECT_TRUE(std::equal(std::begin(after.mreg), std::end(after.mreg), std::begin(before.mreg)));
+        EXPECT_EQ(fresh.out[0], 0);
+        EXPECT_EQ(fresh.sampleCounter, 1); // the sample itself ran
+    }
+    {
+        SCOPED_TRACE("after unloading");
+        load({addk(16, 1), stsf(16, SFR_OUT0)});
+        core.run(in);
+        ASSERT_EQ(core.acc32, 1);
+        EXPECT_FALSE(core.setProgram(nullptr, 0));
+        core.programLoaded = true;
+        core.run(in);
+        core.run(in);
+        EXPECT_EQ(core.acc32, 1);
+        EXPECT_EQ(core.out[0], 1);
+    }
+}
+
+// step takes only indices of program memory: any other executes nothing and
+// answers the end of program memory.
+TEST_F(RunSequenceTest, StepOutsideProgramMemoryExecutesNothing) {
+    load({addk(16, 1)});
+    std::fill(std::begin(core.program), std::end(core.program), addk(16, 1));
+    const Snapshot before = Snapshot::of(core);
+    for (const int index : {-1, 1024, 1025, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(core.step(index), 1024);
+        EXPECT_EQ(differences(before, Snapshot::of(core)), "");
+    }
+    EXPECT_EQ(core.step(1023), 1024); // the last word still runs
+    EXPECT_EQ(core.acc32, 1);
 }
 
 } // namespace
