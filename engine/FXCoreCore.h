@@ -176,7 +176,6 @@ public:
 
     // Register number 0..31: R0..R15, ACC32, FLAGS, MREG0..MREG13.
     int32_t& reg(unsigned n) { return registerFile[n & 31]; }
-    static constexpr int kMregBase = kCoreRegisters + 2; // registerFile index of MREG0
 
     // ---- State, in the order of the chip's documentation ---------------
 

@@ -30,7 +30,7 @@ constexpr auto kHandlerIndex = [] {
 }();
 
 // One eighth of a signed 16-bit value, rounded down, placed in the upper half.
-inline int32_t eighthUpper(int32_t w16) { return int32_t(uint32_t(int32_t(int16_t(w16)) >> 3) << 16); }
+inline int32_t eighthUpper(int32_t w16) { return constantValue(ConstantKind::Eighth, uint32_t(w16)); }
 
 inline int32_t absSat(int32_t v) {
     return v == FXCoreCore::kIntMin ? FXCoreCore::kIntMax : (v < 0 ? -v : v);
@@ -50,6 +50,10 @@ inline int32_t exp2S526(int32_t a) {
     return FXCoreCore::sat32d(FXCoreCore::jsRound(std::exp2(double(a) * kTwoToMinus26) * kTwoTo31));
 }
 
+// Register numbers index the register file directly: R0..R15, ACC32, FLAGS,
+// then the memory registers from MREG0's number on.
+static_assert(kRegMreg0 == FXCoreCore::kCoreRegisters + 2);
+
 } // namespace
 
 FXCoreCore::DecodedWord FXCoreCore::decode(uint32_t word) {
@@ -59,34 +63,29 @@ FXCoreCore::DecodedWord FXCoreCore::decode(uint32_t word) {
     const unsigned op = word >> 25;
     if (kHandlerIndex[op] == kUndefinedHandler) return d;
     d.handler = kHandlerIndex[op];
-    d.a = uint8_t((word >> 16) & 31);
-    d.b = uint8_t(word & 31);
-    d.offset = int32_t(word & 0x7FFF);
-    const uint32_t k16 = word & 0xFFFF;
-    const int32_t k8 = int32_t(uint32_t(int8_t(uint8_t(word >> 16))) << 24);
-    switch (op) {
-    case ADDK: d.k = int32_t(int16_t(uint16_t(k16))); break;          // SK16
-    case ADDSH: case MACLH: case MULH: case LDHK: d.k = int32_t(k16 << 16); break; // H16
-    case ORK: case ANDK: case XORK: d.k = int32_t(k16); break;         // K16
-    case MACLH8: d.k = eighthUpper(int32_t(k16)); break;               // E(k16)
-    case SHLK: case SHLSK: case SHRK: case SARK: d.k = int32_t(word & 31); break;
-    case MACLKD: case MACLKD8: case APRDK: case APWDK: d.k = k8; break;
-    case LDM: case STM: case APRM: case APWM: d.k = kMregBase + int32_t(word & 127); break;
-    case LDSF: case STSF: d.k = int32_t(word & 63); break;
-    case JNN: case JN: case JNZ: case JZ: case JSD: case JMP: d.k = int32_t(word & 0xFFF); break;
-    case LFOTAP:
-        d.k = SFR_LFO0_SIN + int32_t((word >> 16) & 7);
-        d.select = uint8_t((word >> 19) & 1); // invert
-        break;
-    case XFTAP:
-        d.k = kCrossfadeWindows[(word >> 18) & 3]; // window length
-        d.select = uint8_t((word >> 16) & 1); // ramp
-        break;
-    case SETU:
-        d.k = int32_t(word & 31); // bit number
-        d.select = uint8_t((word >> 5) & 1); // user output
-        break;
-    default: break;
+    // Each operand field becomes what the handler uses.
+    const Operation& operation = kOperations[d.handler];
+    const FormInfo& form = formInfo(operation.form);
+    for (int i = 0; i < form.operandCount; ++i) {
+        const Field field = form.operands[i];
+        const int32_t v = fieldValue(field, word);
+        switch (field) {
+        case Field::Ra: d.a = uint8_t(v); break;
+        case Field::Rb: d.b = uint8_t(v); break;
+        case Field::K16: d.k = constantValue(operation.constant, uint32_t(v)); break;
+        case Field::Sh5:
+        case Field::S6:
+        case Field::Skip:
+        case Field::Bit: d.k = v; break;
+        case Field::Off15: d.offset = v; break;
+        case Field::K8: d.k = int32_t(uint32_t(v) << 24); break;
+        case Field::M7: d.k = kRegMreg0 + v; break; // the register file holds the memory registers from MREG0's number
+        case Field::Lfo: d.k = SFR_LFO0_SIN + v; break;
+        case Field::Window: d.k = kCrossfadeWindows[v]; break;
+        case Field::Invert:
+        case Field::Ramp:
+        case Field::User: d.select = uint8_t(v); break;
+        }
     }
     return d;
 }
@@ -98,7 +97,7 @@ FXCoreCore::DecodedWord FXCoreCore::decode(uint32_t word) {
 // operations. A and B name the word's register operands; each handler reads
 // them before it writes.
 int FXCoreCore::execute(const DecodedWord* code, int end) {
-#define FXCORE_HANDLER_LABEL(name, number, form) &&op_##name,
+#define FXCORE_HANDLER_LABEL(name, number, form, constant) &&op_##name,
     static void* const kHandlers[] = {FXCORE_OPERATIONS(FXCORE_HANDLER_LABEL) &&op_undefined, &&op_end};
 #undef FXCORE_HANDLER_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kEndHandler + 1);

@@ -188,50 +188,50 @@ void forEachLine(std::string_view text, Visit visit) {
 }
 
 void loadMreg(const Image& image, Presets& presets, std::vector<std::string>& warnings) {
-    const uint32_t n = image.extent(FXCoreProgram::kMregBase, FXCoreProgram::kMregBase + FXCoreProgram::kSectionSpan);
+    const uint32_t n = image.extent(FXCoreProgram::kMregSectionAddress, FXCoreProgram::kMregSectionAddress + FXCoreProgram::kSectionSpan);
     if (n < 2) return;
     const uint32_t regs = std::min<uint32_t>((n - 2) / 4, FXCoreCore::kMemoryRegisters);
     for (uint32_t k = 0; k < regs; ++k)
-        presets.mreg[k] = int32_t(image.word(FXCoreProgram::kMregBase + 4 * k));
-    if (!image.checksumMatches(FXCoreProgram::kMregBase, 4 * regs))
+        presets.mreg[k] = int32_t(image.word(FXCoreProgram::kMregSectionAddress + 4 * k));
+    if (!image.checksumMatches(FXCoreProgram::kMregSectionAddress, 4 * regs))
         warnings.emplace_back("MREG section checksum mismatch");
 }
 
 void loadCreg(const Image& image, Presets& presets, std::vector<std::string>& warnings) {
-    const uint32_t n = image.extent(FXCoreProgram::kCregBase, FXCoreProgram::kCregBase + FXCoreProgram::kSectionSpan);
+    const uint32_t n = image.extent(FXCoreProgram::kCregSectionAddress, FXCoreProgram::kCregSectionAddress + FXCoreProgram::kSectionSpan);
     if (n == 0) return;
     const uint32_t regs = n >= 2 ? (n - 2) / 4 : 0;
     const uint32_t c = std::min<uint32_t>(regs, FXCoreCore::kCoreRegisters);
     for (uint32_t k = 0; k < c; ++k)
-        presets.creg[k] = int32_t(image.word(FXCoreProgram::kCregBase + 4 * k));
+        presets.creg[k] = int32_t(image.word(FXCoreProgram::kCregSectionAddress + 4 * k));
     if (regs < uint32_t(FXCoreCore::kCoreRegisters))
         warnings.push_back("CREG section holds " + std::to_string(regs) + " registers, expected 16");
-    if (n >= 2 && !image.checksumMatches(FXCoreProgram::kCregBase, 4 * c))
+    if (n >= 2 && !image.checksumMatches(FXCoreProgram::kCregSectionAddress, 4 * c))
         warnings.emplace_back("CREG section checksum mismatch");
 }
 
 void loadSfr(const Image& image, Presets& presets, std::vector<std::string>& warnings) {
-    const uint32_t n = image.extent(FXCoreProgram::kSfrBase, FXCoreProgram::kSfrBase + FXCoreProgram::kSectionSpan);
+    const uint32_t n = image.extent(FXCoreProgram::kSfrSectionAddress, FXCoreProgram::kSfrSectionAddress + FXCoreProgram::kSectionSpan);
     if (n == 0) return;
     if (n < FXCoreProgram::kSfrBlockBytes) {
         warnings.emplace_back("SFR section is shorter than the fixed 48 bytes; using defaults");
         return;
     }
-    FXCoreProgram::decodeSfrBlock(image.bytes + FXCoreProgram::kSfrBase, presets);
+    FXCoreProgram::decodeSfrBlock(image.bytes + FXCoreProgram::kSfrSectionAddress, presets);
     if (n >= FXCoreProgram::kSfrBlockBytes + 2 &&
-        !image.checksumMatches(FXCoreProgram::kSfrBase, FXCoreProgram::kSfrBlockBytes))
+        !image.checksumMatches(FXCoreProgram::kSfrSectionAddress, FXCoreProgram::kSfrBlockBytes))
         warnings.emplace_back("SFR section checksum mismatch");
 }
 
 // Returns the fatal error text, or the empty string once `words` is filled.
 std::string loadPrg(const Image& image, std::vector<uint32_t>& words, std::vector<std::string>& warnings) {
-    const uint32_t n = image.extent(FXCoreProgram::kPrgBase, FXCoreProgram::kImageBytes);
+    const uint32_t n = image.extent(FXCoreProgram::kPrgSectionAddress, FXCoreProgram::kImageBytes);
     if (n == 0) return "No program section at HEX address 6144; this does not look like an assembled FXCore program";
     if (n < 6) return "Program section is empty";
     const uint32_t count = std::min<uint32_t>((n - 2) / 4, FXCoreProgram::kMaxWords);
     words.resize(count);
-    for (uint32_t k = 0; k < count; ++k) words[k] = image.word(FXCoreProgram::kPrgBase + 4 * k);
-    if (!image.checksumMatches(FXCoreProgram::kPrgBase, 4 * count))
+    for (uint32_t k = 0; k < count; ++k) words[k] = image.word(FXCoreProgram::kPrgSectionAddress + 4 * k);
+    if (!image.checksumMatches(FXCoreProgram::kPrgSectionAddress, 4 * count))
         warnings.emplace_back("PRG section checksum mismatch");
     return {};
 }

@@ -27,10 +27,10 @@ namespace fxcore {
 struct FXCoreProgram {
     // ---- Image layout, shared with the Intel-HEX writer ------------------
     static constexpr uint32_t kImageBytes = 10242;
-    static constexpr uint32_t kMregBase = 0;
-    static constexpr uint32_t kCregBase = 2048;
-    static constexpr uint32_t kSfrBase = 4096;
-    static constexpr uint32_t kPrgBase = 6144;
+    static constexpr uint32_t kMregSectionAddress = 0;
+    static constexpr uint32_t kCregSectionAddress = 2048;
+    static constexpr uint32_t kSfrSectionAddress = 4096;
+    static constexpr uint32_t kPrgSectionAddress = 6144;
     static constexpr uint32_t kSectionSpan = 2048; // MREG, CREG and SFR ranges
     static constexpr int kMaxWords = FXCoreCore::kProgramWords;
     static constexpr uint32_t kSfrBlockBytes = 48;

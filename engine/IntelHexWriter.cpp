@@ -53,19 +53,19 @@ std::string writeIntelHex(const FXCoreProgram& program) {
 
     std::vector<uint8_t> mreg;
     for (int32_t v : p.mreg) appendLE32(mreg, uint32_t(v));
-    appendSection(out, FXCoreProgram::kMregBase, std::move(mreg));
+    appendSection(out, FXCoreProgram::kMregSectionAddress, std::move(mreg));
 
     std::vector<uint8_t> creg;
     for (int32_t v : p.creg) appendLE32(creg, uint32_t(v));
-    appendSection(out, FXCoreProgram::kCregBase, std::move(creg));
+    appendSection(out, FXCoreProgram::kCregSectionAddress, std::move(creg));
 
     const FXCoreProgram::SfrBlock sfr = FXCoreProgram::encodeSfrBlock(p);
-    appendSection(out, FXCoreProgram::kSfrBase, std::vector<uint8_t>(sfr.begin(), sfr.end()));
+    appendSection(out, FXCoreProgram::kSfrSectionAddress, std::vector<uint8_t>(sfr.begin(), sfr.end()));
 
     std::vector<uint8_t> prg;
     const size_t count = std::min<size_t>(program.words.size(), FXCoreProgram::kMaxWords);
     for (size_t k = 0; k < count; ++k) appendLE32(prg, program.words[k]);
-    appendSection(out, FXCoreProgram::kPrgBase, std::move(prg));
+    appendSection(out, FXCoreProgram::kPrgSectionAddress, std::move(prg));
 
     out += ":00000001FF\n";
     return out;

@@ -71,25 +71,7 @@ std::string differences(const Snapshot& e, const Snapshot& a) {
     return os.str();
 }
 
-uint32_t ignoredBits(OperandForm form) {
-    switch (form) {
-    case OperandForm::None: return 0x00FFFFFF & ~(1u << 24);
-    case OperandForm::Ra: return 0x00E0FFFF;
-    case OperandForm::RaRb: return 0x00E0FFE0;
-    case OperandForm::RaK16: return 0x00E00000;
-    case OperandForm::RaSh5: return 0x00E0FFE0;
-    case OperandForm::RaOff15: return 0x00E08000;
-    case OperandForm::K8Off15: return 0x00008000;
-    case OperandForm::RaM7: return 0x00E0FF80;
-    case OperandForm::RaS6: return 0x00E0FFC0;
-    case OperandForm::RaSkip: return 0x00E0F000;
-    case OperandForm::Skip: return 0x00FFF000 & ~(1u << 24);
-    case OperandForm::LfoOff15: return 0x00F08000;
-    case OperandForm::RampOff15: return 0x00F28000;
-    case OperandForm::RaUserBit: return 0x00E0FFC0;
-    }
-    return 0;
-}
+uint32_t ignoredBits(OperandForm form) { return 0x00FFFFFFu & ~formFields(form); }
 
 void fillDistinct(FXCoreCore& core) {
     for (int i = 0; i < 16; ++i) core.creg[i] = 0x01234567 + 0x11111 * i;

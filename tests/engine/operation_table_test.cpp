@@ -66,11 +66,70 @@ TEST(OperationTable, EncodersPlaceEachField) {
     EXPECT_EQ(fieldOff15(0xFFFF), 0x7FFFu);
 }
 
-// The assembler and disassembler take a form's fields from formFields; the
-// interpreter must ignore exactly the other bits (checkInstruction sets them).
+// The bits each form's fields occupy, worked out by hand from the word's
+// layout. The interpreter, the assembler and the disassembler all take a
+// form's fields from the table; checkInstruction sets every other bit of
+// 23..0 and expects no change.
 TEST(OperationTable, FormFieldsAreTheBitsTheOperationReads) {
+    const struct {
+        OperandForm form;
+        uint32_t fields;
+        int operands;
+    } cases[] = {
+        {OperandForm::None, 0x00000000, 0},      {OperandForm::Ra, 0x001F0000, 1},
+        {OperandForm::RaRb, 0x001F001F, 2},      {OperandForm::RaK16, 0x001FFFFF, 2},
+        {OperandForm::RaSh5, 0x001F001F, 2},     {OperandForm::RaOff15, 0x001F7FFF, 2},
+        {OperandForm::K8Off15, 0x00FF7FFF, 2},   {OperandForm::RaM7, 0x001F007F, 2},
+        {OperandForm::RaS6, 0x001F003F, 2},      {OperandForm::RaSkip, 0x001F0FFF, 2},
+        {OperandForm::Skip, 0x00000FFF, 1},      {OperandForm::LfoOff15, 0x000F7FFF, 3},
+        {OperandForm::RampOff15, 0x000D7FFF, 3}, {OperandForm::RaUserBit, 0x001F003F, 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formFields(c.form), c.fields) << formInfo(c.form).synopsis;
+        EXPECT_EQ(formInfo(c.form).operandCount, c.operands) << formInfo(c.form).synopsis;
+    }
     for (const Operation& op : kOperations)
-        EXPECT_EQ(formFields(op.form), 0x00FFFFFFu & ~ignoredBits(op.form)) << op.name;
+        EXPECT_EQ(formFields(op.form) | ignoredBits(op.form), 0x00FFFFFFu) << op.name;
+}
+
+// How each operation with a 16-bit constant reads it, and what each way of
+// reading gives for the same field.
+TEST(OperationTable, ConstantKindsAndTheirValues) {
+    const struct {
+        Op op;
+        ConstantKind kind;
+    } kinds[] = {
+        {ADDK, ConstantKind::Signed},   {ADDSH, ConstantKind::UpperHalf}, {MACLH, ConstantKind::UpperHalf},
+        {MACLH8, ConstantKind::Eighth}, {MULH, ConstantKind::UpperHalf},  {LDHK, ConstantKind::UpperHalf},
+        {ORK, ConstantKind::Unsigned},  {ANDK, ConstantKind::Unsigned},   {XORK, ConstantKind::Unsigned},
+    };
+    int withConstant = 0;
+    for (const Operation& op : kOperations) withConstant += op.constant != ConstantKind::None;
+    EXPECT_EQ(withConstant, 9);
+    for (const auto& c : kinds) EXPECT_EQ(operationByNumber(c.op)->constant, c.kind) << operationByNumber(c.op)->name;
+
+    const struct {
+        ConstantKind kind;
+        uint32_t k16;
+        int32_t value;
+    } values[] = {
+        {ConstantKind::Unsigned, 0xFFFE, 65534},     {ConstantKind::Signed, 0xFFFE, -2},
+        {ConstantKind::UpperHalf, 0xFFFE, -131072},  {ConstantKind::UpperHalf, 0x4000, 0x40000000},
+        {ConstantKind::Eighth, 0x0010, 0x00020000},  {ConstantKind::Eighth, 0xFFFF, -0x00010000},
+        {ConstantKind::Eighth, 0x8000, -0x10000000}, {ConstantKind::None, 0x1234, 0},
+    };
+    for (const auto& c : values) EXPECT_EQ(constantValue(c.kind, c.k16), c.value) << c.k16;
+}
+
+// Signed fields come back sign-extended; a value is cut to its field.
+TEST(OperationTable, FieldValuesAndEncodings) {
+    EXPECT_EQ(fieldValue(Field::K8, fieldK8(-128)), -128);
+    EXPECT_EQ(fieldValue(Field::K8, fieldK8(127)), 127);
+    EXPECT_EQ(fieldValue(Field::K16, 0xFFFFFFFFu), 0xFFFF);
+    EXPECT_EQ(fieldValue(Field::Window, fieldRamp(1, 2)), 2);
+    EXPECT_EQ(fieldValue(Field::Invert, fieldLfo(5, true)), 1);
+    EXPECT_EQ(encodeField(Field::Off15, 0x18000), 0u);
+    EXPECT_EQ(encodeField(Field::Ra, 33), 0x00010000u);
 }
 
 // A core whose every register, accumulator, user output and delay word holds

@@ -142,9 +142,9 @@ TEST_P(FirmwareImage, PresetSectionsAreTheExpectedBytesWithTheirChecksums) {
     EXPECT_EQ(checksumOf(mreg), kImagePresets[mode].mregChecksum);
     EXPECT_EQ(checksumOf(creg), kImagePresets[mode].cregChecksum);
     EXPECT_EQ(checksumOf(sfr), kImagePresets[mode].sfrChecksum);
-    expectSection(image, FXCoreProgram::kMregBase, mreg, "MREG");
-    expectSection(image, FXCoreProgram::kCregBase, creg, "CREG");
-    expectSection(image, FXCoreProgram::kSfrBase, sfr, "SFR");
+    expectSection(image, FXCoreProgram::kMregSectionAddress, mreg, "MREG");
+    expectSection(image, FXCoreProgram::kCregSectionAddress, creg, "CREG");
+    expectSection(image, FXCoreProgram::kSfrSectionAddress, sfr, "SFR");
 }
 
 // Each section in ascending addresses as records of 64 data bytes and one
@@ -189,21 +189,15 @@ TEST_P(FirmwareImage, WordsAreFirmwareOperationsWithForwardJumpsInsideTheProgram
         ASSERT_EQ(w & (1u << 24), 0u) << "word " << i << " has bit 24 set";
         EXPECT_TRUE(allowed.count(number)) << "word " << i << " uses " << op->name;
 
-        if (op->form == OperandForm::RaSkip || op->form == OperandForm::Skip) {
+        if (formHas(op->form, Field::Skip)) {
             const size_t target = i + 1 + (w & 0xFFF);
             EXPECT_LE(target, words.size()) << "word " << i << " jumps past the end";
         }
         // FLAGS (register 17) is never an operand.
-        const bool usesRa = op->form != OperandForm::None && op->form != OperandForm::Skip &&
-                            op->form != OperandForm::K8Off15 && op->form != OperandForm::LfoOff15 &&
-                            op->form != OperandForm::RampOff15;
-        const bool usesRb = op->form == OperandForm::RaRb;
-        if (usesRa) {
-            EXPECT_NE((w >> 16) & 31, unsigned(kRegFlags)) << "word " << i;
-        }
-        if (usesRb) {
-            EXPECT_NE(w & 31, unsigned(kRegFlags)) << "word " << i;
-        }
+        for (const Field register_ : {Field::Ra, Field::Rb})
+            if (formHas(op->form, register_)) {
+                EXPECT_NE(fieldValue(register_, w), kRegFlags) << "word " << i;
+            }
         if (number == LDSF) sfrsRead.insert(int(w & 63));
         if (number == STSF) sfrsWritten.insert(int(w & 63));
         if (number == SETU) {

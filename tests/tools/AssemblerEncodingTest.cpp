@@ -26,10 +26,12 @@ FormCase formCase(const Operation& op) {
     case OperandForm::Ra: return {"MREG13", fieldRa(31)};
     case OperandForm::RaRb: return {"R7, FLAGS", fieldRa(7) | fieldRb(17)};
     case OperandForm::RaK16:
-        switch (constantKind(op.number)) {
+        switch (op.constant) {
         case ConstantKind::Unsigned: return {"R3, 0xBEEF", fieldRa(3) | fieldK16(0xBEEF)};
-        case ConstantKind::Signed: return {"R3, -2", fieldRa(3) | fieldK16(0xFFFE)};
+        case ConstantKind::Signed:
+        case ConstantKind::Eighth: return {"R3, -2", fieldRa(3) | fieldK16(0xFFFE)};
         case ConstantKind::UpperHalf: return {"R3, -0.75", fieldRa(3) | fieldK16(0xA000)};
+        case ConstantKind::None: break;
         }
         break;
     case OperandForm::RaSh5: return {"ACC32, 31", fieldRa(16) | fieldSh5(31)};

@@ -30,21 +30,13 @@ void expectRoundTrip(const std::vector<uint32_t>& w, const FXCoreCore::Presets& 
 uint32_t randomWord(const Operation& op, size_t address, size_t count, std::mt19937& rng) {
     const auto any = [&](unsigned n) { return unsigned(rng() % n); };
     uint32_t w = opWord(op.number);
-    switch (op.form) {
-    case OperandForm::None: break;
-    case OperandForm::Ra: w |= fieldRa(any(32)); break;
-    case OperandForm::RaRb: w |= fieldRa(any(32)) | fieldRb(any(32)); break;
-    case OperandForm::RaK16: w |= fieldRa(any(32)) | fieldK16(any(65536)); break;
-    case OperandForm::RaSh5: w |= fieldRa(any(32)) | fieldSh5(any(32)); break;
-    case OperandForm::RaOff15: w |= fieldRa(any(32)) | fieldOff15(any(32768)); break;
-    case OperandForm::K8Off15: w |= fieldK8(int(any(256)) - 128) | fieldOff15(any(32768)); break;
-    case OperandForm::RaM7: w |= fieldRa(any(32)) | fieldM7(any(128)); break;
-    case OperandForm::RaS6: w |= fieldRa(any(32)) | fieldS6(any(49)); break;
-    case OperandForm::RaSkip: w |= fieldRa(any(32)) | fieldSkip(any(unsigned(count - address))); break;
-    case OperandForm::Skip: w |= fieldSkip(any(unsigned(count - address))); break;
-    case OperandForm::LfoOff15: w |= fieldLfo(any(8), any(2)) | fieldOff15(any(32768)); break;
-    case OperandForm::RampOff15: w |= fieldRamp(any(2), any(4)) | fieldOff15(any(32768)); break;
-    case OperandForm::RaUserBit: w |= fieldRa(any(32)) | fieldUserBit(any(2), any(32)); break;
+    const FormInfo& form = formInfo(op.form);
+    for (int i = 0; i < form.operandCount; ++i) {
+        const Field field = form.operands[i];
+        unsigned values = fieldLayout(field).mask + 1;
+        if (field == Field::S6) values = FXCoreCore::kSfrCount;
+        if (field == Field::Skip) values = unsigned(count - address);
+        w |= encodeField(field, any(values));
     }
     return w;
 }

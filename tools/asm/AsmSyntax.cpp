@@ -106,21 +106,6 @@ bool isReservedName(std::string_view name) {
     return invertByName(name).has_value() || userOutputByName(name).has_value();
 }
 
-ConstantKind constantKind(unsigned opNumber) {
-    switch (opNumber) {
-    case ADDSH:
-    case MACLH:
-    case MULH:
-    case LDHK:
-        return ConstantKind::UpperHalf;
-    case ADDK:
-    case MACLH8:
-        return ConstantKind::Signed;
-    default:
-        return ConstantKind::Unsigned;
-    }
-}
-
 std::string formatFraction(int64_t value, double scale) {
     // value / scale has a short exact decimal expansion (scale is a power of
     // two), so some precision always reproduces it; take the shortest.
@@ -135,26 +120,6 @@ std::string formatFraction(int64_t value, double scale) {
         if (std::llround(back * scale) == value) return buffer;
     }
     return buffer;
-}
-
-FormSyntax formSyntax(OperandForm form) {
-    switch (form) {
-    case OperandForm::None: return {0, "no operands"};
-    case OperandForm::Ra: return {1, "register"};
-    case OperandForm::RaRb: return {2, "register, register"};
-    case OperandForm::RaK16: return {2, "register, constant"};
-    case OperandForm::RaSh5: return {2, "register, shift 0..31"};
-    case OperandForm::RaOff15: return {2, "register, delay offset 0..32767"};
-    case OperandForm::K8Off15: return {2, "coefficient, delay offset 0..32767"};
-    case OperandForm::RaM7: return {2, "register, memory register"};
-    case OperandForm::RaS6: return {2, "register, SFR"};
-    case OperandForm::RaSkip: return {2, "register, label"};
-    case OperandForm::Skip: return {1, "label"};
-    case OperandForm::LfoOff15: return {3, "LFO output, INV or NOINV, delay offset"};
-    case OperandForm::RampOff15: return {3, "RAMP0 or RAMP1, window 512/1024/2048/4096, delay offset"};
-    case OperandForm::RaUserBit: return {3, "register, USER0 or USER1, bit 0..31"};
-    }
-    return {0, ""};
 }
 
 } // namespace fxcore

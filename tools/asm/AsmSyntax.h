@@ -2,10 +2,10 @@
 
 // The words of the FXCore assembly language that the assembler and the
 // disassembler share: operand names (registers, memory registers, SFRs,
-// LFO outputs, ramps, user outputs), how each operation reads its 16-bit
-// constant, the scales of fractions, the syntax of each operand form and the
-// preset timing names. The operations themselves (names, numbers, forms,
-// field encoders) are FXCoreOperations.h's.
+// LFO outputs, ramps, user outputs), the scales of fractions and the preset
+// timing names. The operations themselves (names, numbers, operand forms with
+// their fields and synopses, how each reads its 16-bit constant) are
+// FXCoreOperations.h's.
 //
 // All names of the language are case-insensitive; the functions here take
 // names already turned to upper case.
@@ -58,33 +58,15 @@ std::optional<int> userOutputByName(std::string_view upperName);
 // memory register, SFR, keyword): labels and constants may not take it.
 bool isReservedName(std::string_view upperName);
 
-// How an operation reads its k16 field, which decides how the assembler
-// takes the constant and the disassembler shows it.
-enum class ConstantKind {
-    Unsigned,  // zero-extended (ORK, ANDK, XORK): integers 0..65535
-    Signed,    // sign-extended (ADDK, MACLH8): integers -32768..32767
-    UpperHalf, // the upper half of an S.31 value (ADDSH, MACLH, MULH, LDHK):
-               // integers -32768..32767 or fractions x -> round(x * 32768)
-};
-ConstantKind constantKind(unsigned opNumber);
-
 // Fractions: a literal with a decimal point. Scales at which a fraction
 // becomes the integer a field holds (rounded to nearest, halves away from 0).
-inline constexpr double kUpperHalfScale = 32768.0;     // k16 of UpperHalf operations
+inline constexpr double kUpperHalfScale = 32768.0;     // k16 of ConstantKind::UpperHalf operations
 inline constexpr double kCoefficient8Scale = 128.0;    // k8
 inline constexpr double kWordScale = 2147483648.0;     // 32-bit preset values
 
 // The shortest decimal fraction text that the assembler turns back into
 // `value` at `scale` ("0.5", "-0.25", "0.000030517578125").
 std::string formatFraction(int64_t value, double scale);
-
-// The operands an operand form takes, and how they are written, for error
-// messages and the documentation of the language.
-struct FormSyntax {
-    int operandCount;
-    const char* synopsis;
-};
-FormSyntax formSyntax(OperandForm form);
 
 // Preset timing values (.timing NAME value): the name as written in sources
 // and the Presets field it fills.

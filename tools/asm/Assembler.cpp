@@ -342,13 +342,15 @@ private:
         m_jumps.push_back({wordIndex, line, toUpperAscii(text), std::string(text)});
     }
 
-    uint32_t k16Operand(unsigned op, const char* opName, std::string_view text) {
+    int64_t k16Operand(const Operation& op, std::string_view text) {
         requireOperand(text);
-        const std::string what = std::string(opName) + " constant";
-        switch (constantKind(op)) {
-        case ConstantKind::Unsigned: return fieldK16(unsigned(integer(text, 0, 65535, what)));
-        case ConstantKind::Signed: return fieldK16(unsigned(integer(text, -32768, 32767, what)));
-        case ConstantKind::UpperHalf: return fieldK16(unsigned(scaled(text, -32768, 32767, kUpperHalfScale, what)));
+        const std::string what = std::string(op.name) + " constant";
+        switch (op.constant) {
+        case ConstantKind::Unsigned: return integer(text, 0, 65535, what);
+        case ConstantKind::Signed:
+        case ConstantKind::Eighth: return integer(text, -32768, 32767, what);
+        case ConstantKind::UpperHalf: return scaled(text, -32768, 32767, kUpperHalfScale, what);
+        case ConstantKind::None: break;
         }
         return 0;
     }
@@ -392,82 +394,50 @@ private:
         return m_words.size() - 1;
     }
 
+    // The value one operand puts into its field. A jump's distance is known
+    // only once every label is: it is recorded and filled in at the end.
+    int64_t operandValue(const Operation& op, Field field, std::string_view text, size_t wordIndex, int line) {
+        switch (field) {
+        case Field::Ra:
+        case Field::Rb: return registerOperand(text);
+        case Field::K16: return k16Operand(op, text);
+        case Field::Sh5:
+            requireOperand(text);
+            return integer(text, 0, 31, "shift");
+        case Field::Off15: return offsetOperand(text);
+        case Field::K8:
+            requireOperand(text);
+            return scaled(text, -128, 127, kCoefficient8Scale, std::string(op.name) + " coefficient");
+        case Field::M7: return memoryRegisterOperand(text);
+        case Field::S6: return sfrOperand(text);
+        case Field::Skip: jumpOperand(text, wordIndex, line); return 0;
+        case Field::Lfo: return lfoOutputOperand(text);
+        case Field::Invert: return invertOperand(text) ? 1 : 0;
+        case Field::Ramp: return rampOperand(text);
+        case Field::Window: return windowCodeOperand(text);
+        case Field::User: return userOutputOperand(text);
+        case Field::Bit:
+            requireOperand(text);
+            return integer(text, 0, 31, "bit number");
+        }
+        return 0;
+    }
+
     void instruction(std::string_view mnemonic, std::string_view operandText, int line, SourceLine& source) {
         // The word is counted even when the line is wrong, so that the
         // addresses of the lines after it stay right.
         const size_t index = newWord(source);
         const Operation* op = operationByName(toUpperAscii(mnemonic));
         if (!op) fail("unknown operation " + quoted(mnemonic));
-        const std::vector<std::string_view> ops = splitOperands(operandText);
-        const FormSyntax syntax = formSyntax(op->form);
-        if (int(ops.size()) != syntax.operandCount)
-            fail(std::string(op->name) + " takes " + std::to_string(syntax.operandCount) + " operand" +
-                 (syntax.operandCount == 1 ? "" : "s") + " (" + syntax.synopsis + "), got " + std::to_string(ops.size()));
-
+        const FormInfo& form = formInfo(op->form);
+        const std::vector<std::string_view> operands = splitOperands(operandText);
+        if (operands.size() != form.operandCount)
+            fail(std::string(op->name) + " takes " + std::to_string(form.operandCount) + " operand" +
+                 (form.operandCount == 1 ? "" : "s") + " (" + form.synopsis + "), got " +
+                 std::to_string(operands.size()));
         uint32_t word = opWord(op->number);
-        switch (op->form) {
-        case OperandForm::None:
-            break;
-        case OperandForm::Ra:
-            word |= fieldRa(unsigned(registerOperand(ops[0])));
-            break;
-        case OperandForm::RaRb:
-            word |= fieldRa(unsigned(registerOperand(ops[0])));
-            word |= fieldRb(unsigned(registerOperand(ops[1])));
-            break;
-        case OperandForm::RaK16:
-            word |= fieldRa(unsigned(registerOperand(ops[0])));
-            word |= k16Operand(op->number, op->name, ops[1]);
-            break;
-        case OperandForm::RaSh5:
-            word |= fieldRa(unsigned(registerOperand(ops[0])));
-            requireOperand(ops[1]);
-            word |= fieldSh5(unsigned(integer(ops[1], 0, 31, "shift")));
-            break;
-        case OperandForm::RaOff15:
-            word |= fieldRa(unsigned(registerOperand(ops[0])));
-            word |= fieldOff15(offsetOperand(ops[1]));
-            break;
-        case OperandForm::K8Off15:
-            requireOperand(ops[0]);
-            word |= fieldK8(int(scaled(ops[0], -128, 127, kCoefficient8Scale, std::string(op->name) + " coefficient")));
-            word |= fieldOff15(offsetOperand(ops[1]));
-            break;
-        case OperandForm::RaM7:
-            word |= fieldRa(unsigned(registerOperand(ops[0])));
-            word |= fieldM7(unsigned(memoryRegisterOperand(ops[1])));
-            break;
-        case OperandForm::RaS6:
-            word |= fieldRa(unsigned(registerOperand(ops[0])));
-            word |= fieldS6(unsigned(sfrOperand(ops[1])));
-            break;
-        case OperandForm::RaSkip:
-            word |= fieldRa(unsigned(registerOperand(ops[0])));
-            jumpOperand(ops[1], index, line);
-            break;
-        case OperandForm::Skip:
-            jumpOperand(ops[0], index, line);
-            break;
-        case OperandForm::LfoOff15: {
-            const int lfo = lfoOutputOperand(ops[0]);
-            const bool invert = invertOperand(ops[1]);
-            word |= fieldLfo(unsigned(lfo), invert) | fieldOff15(offsetOperand(ops[2]));
-            break;
-        }
-        case OperandForm::RampOff15: {
-            const int ramp = rampOperand(ops[0]);
-            const unsigned code = windowCodeOperand(ops[1]);
-            word |= fieldRamp(unsigned(ramp), code) | fieldOff15(offsetOperand(ops[2]));
-            break;
-        }
-        case OperandForm::RaUserBit: {
-            word |= fieldRa(unsigned(registerOperand(ops[0])));
-            const int user = userOutputOperand(ops[1]);
-            requireOperand(ops[2]);
-            word |= fieldUserBit(unsigned(user), unsigned(integer(ops[2], 0, 31, "bit number")));
-            break;
-        }
-        }
+        for (size_t i = 0; i < operands.size(); ++i)
+            word |= encodeField(form.operands[i], operandValue(*op, form.operands[i], operands[i], index, line));
         m_words[index] = word;
     }
 

@@ -40,73 +40,58 @@ struct Decoded {
     size_t target = 0;      // jumps: the address they go to
 };
 
+// The text of one operand from its field's value; a jump's label is filled
+// in by the caller.
+std::string operandText(const Operation& op, Field field, int32_t v) {
+    switch (field) {
+    case Field::Ra:
+    case Field::Rb: return registerName(unsigned(v));
+    case Field::K16:
+        switch (op.constant) {
+        case ConstantKind::Unsigned: return hex16(uint32_t(v));
+        case ConstantKind::Signed:
+        case ConstantKind::Eighth: return std::to_string(int16_t(uint16_t(v)));
+        case ConstantKind::UpperHalf: return formatFraction(int16_t(uint16_t(v)), kUpperHalfScale);
+        case ConstantKind::None: break;
+        }
+        return std::to_string(v);
+    case Field::Sh5:
+    case Field::Off15:
+    case Field::Bit: return std::to_string(v);
+    case Field::K8: return formatFraction(v, kCoefficient8Scale);
+    case Field::M7: return "MREG" + std::to_string(v);
+    case Field::S6: return v <= kHighestSfr ? std::string(kSfrNames[v]) : std::to_string(v);
+    case Field::Skip: return "";
+    case Field::Lfo: return lfoOutputName(unsigned(v));
+    case Field::Invert: return std::string(v ? kInvertName : kNoInvertName);
+    case Field::Ramp: return "RAMP" + std::to_string(v);
+    case Field::Window: return std::to_string(kCrossfadeWindows[v]);
+    case Field::User: return "USER" + std::to_string(v);
+    }
+    return "";
+}
+
 Decoded decode(uint32_t w, size_t address, size_t count) {
     Decoded d;
     if (w & (1u << 24)) return d;
     d.op = operationByNumber(w >> 25);
     if (!d.op) return d;
 
-    const unsigned ra = (w >> 16) & 31, rb = w & 31, k16 = w & 0xFFFF, off15 = w & 0x7FFF;
-    const unsigned m7 = w & 127, s6 = w & 63, skip = w & 0xFFF, sh5 = w & 31;
-    const int k8 = int8_t(uint8_t(w >> 16));
-    const unsigned lfo = (w >> 16) & 7, ramp = (w >> 16) & 1, sizeCode = (w >> 18) & 3, user = (w >> 5) & 1;
-    const bool invert = (w >> 19) & 1;
-    const std::string a = registerName(ra), b = registerName(rb);
-
+    const FormInfo& form = formInfo(d.op->form);
     std::string text;
-    switch (d.op->form) {
-    case OperandForm::None:
-        break;
-    case OperandForm::Ra:
-        text = a;
-        break;
-    case OperandForm::RaRb:
-        text = a + ", " + b;
-        break;
-    case OperandForm::RaK16: {
-        const int64_t signedK = int16_t(uint16_t(k16));
-        switch (constantKind(d.op->number)) {
-        case ConstantKind::Unsigned: text = a + ", " + hex16(k16); break;
-        case ConstantKind::Signed: text = a + ", " + std::to_string(signedK); break;
-        case ConstantKind::UpperHalf: text = a + ", " + formatFraction(signedK, kUpperHalfScale); break;
+    for (int i = 0; i < form.operandCount; ++i) {
+        const Field field = form.operands[i];
+        const int32_t v = fieldValue(field, w);
+        if (i > 0) text += ", ";
+        if (field == Field::Skip) {
+            d.isJump = true;
+            d.target = address + 1 + size_t(v);
+            text += d.target <= count ? labelName(d.target) : std::string("+") + std::to_string(v);
+            if (d.target > count) d.problem = "jumps past the end of the program";
+        } else {
+            text += operandText(*d.op, field, v);
         }
-        break;
-    }
-    case OperandForm::RaSh5:
-        text = a + ", " + std::to_string(sh5);
-        break;
-    case OperandForm::RaOff15:
-        text = a + ", " + std::to_string(off15);
-        break;
-    case OperandForm::K8Off15:
-        text = formatFraction(k8, kCoefficient8Scale) + ", " + std::to_string(off15);
-        break;
-    case OperandForm::RaM7:
-        text = a + ", MREG" + std::to_string(m7);
-        break;
-    case OperandForm::RaS6:
-        text = a + ", " + (s6 <= unsigned(kHighestSfr) ? std::string(kSfrNames[s6]) : std::to_string(s6));
-        if (s6 > unsigned(kHighestSfr)) d.problem = "no SFR above 48";
-        break;
-    case OperandForm::RaSkip:
-    case OperandForm::Skip:
-        d.isJump = true;
-        d.target = address + 1 + skip;
-        if (d.op->form == OperandForm::RaSkip) text = a + ", ";
-        text += d.target <= count ? labelName(d.target) : std::string("+") + std::to_string(skip);
-        if (d.target > count) d.problem = "jumps past the end of the program";
-        break;
-    case OperandForm::LfoOff15:
-        text = lfoOutputName(lfo) + ", " + std::string(invert ? kInvertName : kNoInvertName) + ", " +
-               std::to_string(off15);
-        break;
-    case OperandForm::RampOff15:
-        text = "RAMP" + std::to_string(ramp) + ", " + std::to_string(kCrossfadeWindows[sizeCode]) + ", " +
-               std::to_string(off15);
-        break;
-    case OperandForm::RaUserBit:
-        text = a + ", USER" + std::to_string(user) + ", " + std::to_string(w & 31);
-        break;
+        if (field == Field::S6 && v > kHighestSfr) d.problem = "no SFR above 48";
     }
     d.operands = text;
     if (d.problem.empty() && (w & ~(opWord(0x7F) | formFields(d.op->form))) != 0)
