@@ -20,6 +20,8 @@
 #include <limits>
 #include <memory>
 
+#include "FXCoreSfrMap.h"
+
 namespace fxcore {
 
 class FXCoreCore {
@@ -86,8 +88,27 @@ public:
     void updateOverflow();
     uint32_t nextNoise();
 
-    int32_t readSFR(int index) const;
-    void writeSFR(int index, int32_t value);
+    // Inline: a program's SFR accesses name constant indices, so the checks
+    // below fold away where the word's index is known.
+    int32_t readSFR(int index) const {
+        const unsigned i = unsigned(index);
+        if (i >= unsigned(kSfrCount)) return 0;
+        if (i >= unsigned(SFR_OUT0) && i <= unsigned(SFR_OUT3)) return 0; // output latches read as 0
+        if (i == unsigned(SFR_SAMPLE_COUNT)) return sampleCounter;
+        return sfr[i];
+    }
+    void writeSFR(int index, int32_t value) {
+        const unsigned i = unsigned(index);
+        if (i >= unsigned(SFR_OUT0) && i <= unsigned(SFR_OUT3)) {
+            out[i - SFR_OUT0] = value;
+            sfr[i] = value;
+        } else if (i >= unsigned(SFR_POT0_SHIFT) && i < unsigned(SFR_POT0_SHIFT + kPots)) {
+            sfr[i] = value & 31;
+        } else if ((i >= unsigned(SFR_LFO0_RATE) && i <= unsigned(SFR_RAMP1_RATE)) || i == unsigned(SFR_TAP_MAX)) {
+            sfr[i] = value;
+        }
+        // Every other index is read-only or absent.
+    }
     float getOutput(int index) const;
     void getOutputs(float dest[4]) const;
 
@@ -145,11 +166,13 @@ public:
         if (a == kIntMin && b == kIntMin) return kIntMax;
         return int32_t((int64_t(a) * int64_t(b)) >> 31);
     }
-    void addToAcc64(int64_t v) {
+    // a + v, saturating at the ends of the 64-bit range.
+    static int64_t addSat64(int64_t a, int64_t v) {
         int64_t r;
-        if (__builtin_add_overflow(acc64, v, &r)) r = v < 0 ? kInt64Min : kInt64Max;
-        acc64 = r;
+        if (__builtin_add_overflow(a, v, &r)) r = v < 0 ? kInt64Min : kInt64Max;
+        return r;
     }
+    void addToAcc64(int64_t v) { acc64 = addSat64(acc64, v); }
 
     static int32_t delayWordToS31(int16_t w) { return int32_t(uint32_t(uint16_t(w)) << 16); }
     static int16_t s31ToDelayWord(int32_t v) { return int16_t(uint32_t(v) >> 16); }

@@ -83,27 +83,6 @@ uint32_t FXCoreCore::nextNoise() {
     return x;
 }
 
-int32_t FXCoreCore::readSFR(int index) const {
-    const unsigned i = unsigned(index);
-    if (i >= unsigned(kSfrCount)) return 0;
-    if (i >= SFR_OUT0 && i <= SFR_OUT3) return 0;
-    if (i == SFR_SAMPLE_COUNT) return sampleCounter;
-    return sfr[i];
-}
-
-void FXCoreCore::writeSFR(int index, int32_t value) {
-    const unsigned i = unsigned(index);
-    if (i >= SFR_OUT0 && i <= SFR_OUT3) {
-        out[i - SFR_OUT0] = value;
-        sfr[i] = value;
-    } else if (i >= SFR_POT0_SHIFT && i < SFR_POT0_SHIFT + kPots) {
-        sfr[i] = value & 31;
-    } else if ((i >= SFR_LFO0_RATE && i <= SFR_RAMP1_RATE) || i == SFR_TAP_MAX) {
-        sfr[i] = value;
-    }
-    // Every other index is read-only or absent.
-}
-
 float FXCoreCore::getOutput(int index) const {
     if (unsigned(index) > 3u) return 0.0f;
     return float(double(out[index]) * (1.0 / 2147483648.0));
