@@ -29,17 +29,38 @@ bool FXCoreCore::setProgram(const uint32_t* words, size_t count) {
         programLoaded = false;
         programLength = 0;
         decoded[0] = kEndMarker;
+        nativeExecute = nullptr;
         return false;
     }
     const size_t n = std::min<size_t>(count, kProgramWords);
     std::copy(words, words + n, program);
     std::fill(program + n, program + kProgramWords, 0u);
-    for (size_t i = 0; i < n; ++i) decoded[i] = decode(program[i]);
+    for (size_t i = 0; i < n; ++i) decoded[i] = decodeWord(program[i]);
     decoded[n] = kEndMarker;
     programLength = int32_t(n);
     programLoaded = true;
+    matchNativeProgram();
     resetBody();
     return true;
+}
+
+void FXCoreCore::setNativePrograms(const NativeProgram* table, size_t count) {
+    nativePrograms = table;
+    nativeProgramCount = table ? count : 0;
+    matchNativeProgram();
+}
+
+// Matched by content: the loaded words must be exactly an entry's words.
+void FXCoreCore::matchNativeProgram() {
+    nativeExecute = nullptr;
+    if (!programLoaded) return;
+    for (size_t i = 0; i < nativeProgramCount; ++i) {
+        const NativeProgram& p = nativePrograms[i];
+        if (p.wordCount == uint32_t(programLength) && std::equal(p.words, p.words + p.wordCount, program)) {
+            nativeExecute = p.execute;
+            return;
+        }
+    }
 }
 
 // Restarts the run state from the stored presets. Program, presets, sample

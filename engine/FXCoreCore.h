@@ -20,9 +20,21 @@
 #include <limits>
 #include <memory>
 
+#include "FXCoreDecode.h"
 #include "FXCoreSfrMap.h"
 
 namespace fxcore {
+
+class FXCoreCore;
+
+// A program translated to native code at build time: its words, and a
+// function that does for the core what executing those words does.
+struct NativeProgram {
+    const char* name;
+    const uint32_t* words;
+    uint32_t wordCount;
+    void (*execute)(FXCoreCore& core);
+};
 
 class FXCoreCore {
 public:
@@ -71,6 +83,14 @@ public:
     void reset();
     void setPresets(const Presets& p);
     bool setProgram(const uint32_t* words, size_t count);
+
+    // Native code for known programs: from now on, a program whose words are
+    // exactly those of a table entry runs that entry's function in place of
+    // the interpreter (the program in memory is matched again at once). A
+    // null table leaves every program to the interpreter.
+    void setNativePrograms(const NativeProgram* table, size_t count);
+    // Whether the loaded program runs as native code.
+    bool runsNative() const { return nativeExecute != nullptr; }
 
     // Execution: one sample, or one instruction word (returns the next index;
     // an index outside 0..1023 executes nothing and returns 1024).
@@ -269,20 +289,6 @@ public:
     int32_t out[4] = {};
 
 private:
-    // An instruction word with its fields taken apart once, when the program
-    // is loaded, so that the per-sample loop only indexes and computes.
-    struct DecodedWord {
-        uint8_t handler; // position of the operation in kOperations; kUndefinedHandler if none
-        uint8_t a;       // register number of ra
-        uint8_t b;       // register number of rb
-        uint8_t select;  // LFOTAP invert, XFTAP ramp, SETU user output
-        int32_t k;       // the constant in the form the operation uses
-        int32_t offset;  // off15
-    };
-    static constexpr uint8_t kUndefinedHandler = 72;
-    static constexpr uint8_t kEndHandler = 73;
-    static constexpr DecodedWord kEndMarker = {kEndHandler, 0, 0, 0, 0, 0};
-    static DecodedWord decode(uint32_t word);
     int execute(const DecodedWord* code, int end);
 
     void resetBody();
@@ -290,6 +296,11 @@ private:
     void publishDuty();
 
     DecodedWord decoded[kProgramWords + 1] = {}; // the program, then the end marker
+
+    void matchNativeProgram();
+    const NativeProgram* nativePrograms = nullptr;
+    size_t nativeProgramCount = 0;
+    void (*nativeExecute)(FXCoreCore&) = nullptr; // the loaded program's native code, if any
 
     // Sine and cosine of each LFO are recomputed only when its phase moved:
     // LFOs at rate 0 (most of them, in most programs) cost nothing. The

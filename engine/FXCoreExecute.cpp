@@ -1,10 +1,9 @@
 // The instruction interpreter: one sample (`run`) and one word (`step`).
 //
-// Words are decoded once, when the program is loaded: each operand field is
-// turned into what the operation uses (a register-file index, a shifted or
-// sign-extended constant, a delay offset). Executing a word is then a jump to
-// its operation's handler, which does plain loads, arithmetic and stores.
-// Sources are always read before a destination is written.
+// Words are decoded once, when the program is loaded (FXCoreDecode.h).
+// Executing a word is then a jump to its operation's handler, which calls
+// the operation's effect (FXCoreEffects.h) on the word's operands. Sources
+// are always read before a destination is written.
 
 #include "FXCoreCore.h"
 
@@ -12,60 +11,12 @@
 #include "FXCoreOperations.h"
 #include "FXCoreSfrMap.h"
 
-#include <array>
 
 namespace fxcore {
-
-namespace {
-
-// Handler of each operation number: its position in kOperations, or the
-// undefined-word handler.
-constexpr auto kHandlerIndex = [] {
-    std::array<uint8_t, 128> table{};
-    table.fill(uint8_t(kOperationCount));
-    for (int i = 0; i < kOperationCount; ++i) table[kOperations[i].number] = uint8_t(i);
-    return table;
-}();
 
 // Register numbers index the register file directly: R0..R15, ACC32, FLAGS,
 // then the memory registers from MREG0's number on.
 static_assert(kRegMreg0 == FXCoreCore::kCoreRegisters + 2);
-
-} // namespace
-
-FXCoreCore::DecodedWord FXCoreCore::decode(uint32_t word) {
-    DecodedWord d{};
-    d.handler = kUndefinedHandler;
-    if ((word & 0x01000000u) != 0) return d; // bit 24 set: undefined
-    const unsigned op = word >> 25;
-    if (kHandlerIndex[op] == kUndefinedHandler) return d;
-    d.handler = kHandlerIndex[op];
-    // Each operand field becomes what the handler uses.
-    const Operation& operation = kOperations[d.handler];
-    const FormInfo& form = formInfo(operation.form);
-    for (int i = 0; i < form.operandCount; ++i) {
-        const Field field = form.operands[i];
-        const int32_t v = fieldValue(field, word);
-        switch (field) {
-        case Field::Ra: d.a = uint8_t(v); break;
-        case Field::Rb: d.b = uint8_t(v); break;
-        case Field::K16: d.k = constantValue(operation.constant, uint32_t(v)); break;
-        case Field::Sh5:
-        case Field::S6:
-        case Field::Skip:
-        case Field::Bit: d.k = v; break;
-        case Field::Off15: d.offset = v; break;
-        case Field::K8: d.k = int32_t(uint32_t(v) << 24); break;
-        case Field::M7: d.k = kRegMreg0 + v; break; // the register file holds the memory registers from MREG0's number
-        case Field::Lfo: d.k = SFR_LFO0_SIN + v; break;
-        case Field::Window: d.k = kCrossfadeWindows[v]; break;
-        case Field::Invert:
-        case Field::Ramp:
-        case Field::User: d.select = uint8_t(v); break;
-        }
-    }
-    return d;
-}
 
 // Executes the decoded words from the first until the index reaches `end` or
 // beyond; returns that index. code[end] must be the end marker. Dispatch is
@@ -176,7 +127,10 @@ void FXCoreCore::run(const float in[4]) {
 
     // Every word moves pc forward by at least one, so a sample executes at
     // most programLength words; a jump past the end ends the sample.
-    execute(decoded, programLength);
+    if (nativeExecute)
+        nativeExecute(*this);
+    else
+        execute(decoded, programLength);
 
     updateOverflow();
     publishDuty();
@@ -189,7 +143,7 @@ int FXCoreCore::step(int index) {
     if (uint32_t(index) >= uint32_t(kProgramWords)) return kProgramWords;
     // The word runs through the same handlers as in `run`, as a program of
     // one word: where it leaves the index is the next word to execute.
-    const DecodedWord single[2] = {decode(program[index]), kEndMarker};
+    const DecodedWord single[2] = {decodeWord(program[index]), kEndMarker};
     return index + execute(single, 1);
 }
 
