@@ -86,16 +86,20 @@ std::unique_ptr<WavWriter> WavWriter::create(const std::string& path, double rat
     info.samplerate = int(rate);
     info.channels = 2;
     info.format = SF_FORMAT_WAV | (format == SampleFormat::Float ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    std::unique_ptr<fxcore::OutputFile> output = fxcore::OutputFile::open(path, error);
+    if (!output) return nullptr;
+    // libsndfile leaves the descriptor open: the OutputFile closes it.
+    SNDFILE* file = sf_open_fd(output->descriptor(), SFM_WRITE, &info, SF_FALSE);
     if (!file) {
         error = "cannot write '" + path + "': " + sf_strerror(nullptr);
         return nullptr;
     }
     // Samples beyond full scale are clipped in a PCM file rather than wrapped.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    return std::unique_ptr<WavWriter>(new WavWriter(file));
+    return std::unique_ptr<WavWriter>(new WavWriter(std::move(output), file));
 }
 
+// Without a close, the output's temporary file goes with output_.
 WavWriter::~WavWriter() {
     if (file_) sf_close(static_cast<SNDFILE*>(file_));
 }
@@ -121,7 +125,7 @@ bool WavWriter::close(std::string& error) {
         error = "cannot finish the output file";
         return false;
     }
-    return true;
+    return output_->commit(error);
 }
 
 } // namespace fxrender

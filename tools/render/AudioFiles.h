@@ -3,6 +3,7 @@
 // Sound files through libsndfile: a source of stereo frames (a sound file,
 // mono feeding both channels, or the built-in demo) and a stereo WAV writer.
 
+#include "OutputFile.h"
 #include "RenderOptions.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ std::unique_ptr<FrameSource> openSoundFile(const std::string& path, std::string&
 // The demo phrase at 48000 Hz.
 std::unique_ptr<FrameSource> demoSource();
 
+// Writes by the tools' rule for output files (OutputFile.h): the WAV file
+// takes the output's place only when close() succeeds.
 class WavWriter {
 public:
     // Null with a one-line reason when the file cannot be created.
@@ -38,12 +41,14 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
 
     bool write(const float* left, const float* right, size_t n, std::string& error);
-    // Finishes the file; false with a reason when that fails.
+    // Finishes the file and puts it in place; false with a reason when that
+    // fails.
     bool close(std::string& error);
 
 private:
-    explicit WavWriter(void* file) : file_(file) {}
-    void* file_;
+    WavWriter(std::unique_ptr<fxcore::OutputFile> output, void* file) : output_(std::move(output)), file_(file) {}
+    std::unique_ptr<fxcore::OutputFile> output_;
+    void* file_; // the SNDFILE, writing to output_'s descriptor
     std::vector<float> interleaved_;
 };
 
