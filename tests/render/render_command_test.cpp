@@ -198,6 +198,49 @@ TEST_F(FxrenderCommand, BadInput) {
     EXPECT_EQ(run.err, "fxrender: the output would overwrite the input '" + mono + "'\n");
 }
 
+// A WAV file cut short (a copy that stopped part-way) renders the frames it
+// holds, with a warning that says how many its header promised in vain; a
+// frame cut in the middle counts as missing.
+TEST_F(FxrenderCommand, CutShortInputRendersWhatIsThereWithAWarning) {
+    struct Case {
+        int channels;
+        size_t bytesCut; // from the end of a 16-bit file of 800 frames
+        size_t framesThere;
+        size_t framesMissing;
+    };
+    for (const Case c : {Case{1, 600, 500, 300}, Case{2, 1001, 549, 251}, Case{2, 4, 799, 1}}) {
+        SCOPED_TRACE(c.bytesCut);
+        const std::string input = scratchPath("cut.wav"), output = scratchPath("out.wav");
+        writeSines(input, 8000, c.channels, 0.1);
+        const std::string whole = fxtest::readText(input);
+        ASSERT_EQ(whole.size(), 44 + 800 * 2 * size_t(c.channels));
+        fxtest::writeText(input, whole.substr(0, whole.size() - c.bytesCut));
+
+        const CommandOutcome run = fxrender(input + " -o " + output + " --mix 0 --tail 0");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "fxrender: warning: '" + input + "' is cut short: " + std::to_string(c.framesMissing) +
+                               " frames its header gives are missing; rendered the frames there\n");
+        const Sound in = readSound(input), out = readSound(output);
+        ASSERT_EQ(in.frames(), c.framesThere);
+        ASSERT_EQ(out.frames(), c.framesThere);
+        for (size_t i = 0; i < out.frames(); ++i)
+            ASSERT_NEAR(out.samples[2 * i + 1], in.samples[i * size_t(c.channels) + size_t(c.channels) - 1], 1e-5f) << i;
+    }
+}
+
+// --plugin takes a path: a bare file name is the file in the current folder,
+// not a library to look up elsewhere.
+TEST_F(FxrenderCommand, PluginGivenAsABareFileName) {
+    const std::string bundle = FXCORE_BUNDLE_PATH;
+    const std::string folder = bundle.substr(0, bundle.rfind('/')), name = bundle.substr(bundle.rfind('/') + 1);
+    const std::string output = scratchPath("out.wav");
+    const CommandOutcome run =
+        runCommand("cd " + folder + " && " + FXRENDER_PATH + " --plugin " + name + " -o " + output + " --tail 0");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readSound(output).frames(), kDemoFrames);
+}
+
 // Progress goes to standard error for a long file even when that is no
 // terminal, one line a tenth; a short file off a terminal shows none.
 TEST_F(FxrenderCommand, ProgressForLongFiles) {

@@ -20,6 +20,9 @@ public:
     virtual int64_t frames() const = 0;
     // Up to n frames into left and right; the number given, 0 at the end.
     virtual size_t read(float* left, float* right, size_t n) = 0;
+    // Once read to the end: how many frames fewer than its header promised
+    // the file held (a file cut short); the frames there are read as usual.
+    virtual int64_t missingFrames() const { return 0; }
 };
 
 // A mono or stereo sound file in any format libsndfile reads. Null with a

@@ -9,7 +9,8 @@
 // The plug-in is loaded from its .clap bundle and driven only through the
 // CLAP interface, as a host would. Errors are one line on standard error.
 // The output file is written by the tools' rule (OutputFile.h): a render
-// that fails leaves whatever was at the output's path as it was.
+// that fails leaves whatever was at the output's path as it was. An input
+// file cut short is rendered as far as it goes, with a warning.
 // Exit status: 0 done, 1 a file or the plug-in failed, 2 wrong use.
 
 #include "AudioFiles.h"
@@ -104,6 +105,10 @@ int render(const RenderOptions& options) {
     }
     if (!writer->close(error)) return fail(1, error);
     progress.finish();
+    if (const int64_t missing = source->missingFrames(); missing > 0)
+        std::fprintf(stderr, "fxrender: warning: '%s' is cut short: %lld frames its header gives are missing; "
+                             "rendered the frames there\n",
+                     options.inputPath.c_str(), (long long)missing);
 
     std::printf("%s: %s, %.2f s at %d Hz, stereo %s, peak %s, RMS %s\n", options.outputPath.c_str(),
                 kModeTitles[options.mode], double(done) / rate, int(rate),
