@@ -274,7 +274,8 @@ TEST_F(ToolOutputs, PermissionsOfNewAndReplacedOutputs) {
         r = runIn(folder, "umask 027 && " + withOutput(writer.command, "old"));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(modeOf(folder + "/old"), 0604u);
-        EXPECT_EQ(readText(folder + "/old"), readText(folder + "/new"));
+        // Replaced (a WAV file's header holds the time it was written: compare lengths).
+        EXPECT_EQ(readText(folder + "/old").size(), readText(folder + "/new").size());
     }
 }
 
@@ -284,21 +285,25 @@ TEST_F(ToolOutputs, AStandardOutputThatCannotBeWrittenFailsTheRun) {
     struct Case {
         const char* tool;
         std::string command;
+        bool reasonKnown; // a short text fails at the final flush, which tells why
     };
     const Case cases[] = {
-        {"fxdis", kFxdisPath + " p.hex"},
-        {"fxrender", kFxrenderPath + " --help"},
-        {"fxrender", kFxrenderPath + " in.wav -o out.wav --tail 0"}, // the summary
+        {"fxdis", kFxasmPath + " k.fxasm -o tiny.hex && " + kFxdisPath + " tiny.hex", true},
+        {"fxdis", kFxdisPath + " p.hex", false}, // fails while printing, its reason gone by the end
+        {"fxrender", kFxrenderPath + " --help", true},
+        {"fxrender", kFxrenderPath + " in.wav -o out.wav --tail 0", true}, // the summary
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         const std::string folder = preparedFolder();
-        const CommandOutcome r = runIn(folder, "(" + c.command + " >/dev/full)");
+        const CommandOutcome r = runIn(folder, "((" + c.command + ") >/dev/full)");
         EXPECT_EQ(r.status, 1);
-        // The reason is known when the failure shows at the final flush
-        // (the short texts), not when it came while printing.
-        EXPECT_EQ(r.err.rfind(std::string(c.tool) + ": cannot write the standard output", 0), 0u) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        const std::string message = std::string(c.tool) + ": cannot write the standard output";
+        if (c.reasonKnown) {
+            EXPECT_EQ(r.err, message + ": No space left on device\n");
+        } else {
+            EXPECT_EQ(r.err, message + "\n");
+        }
     }
 }
 
