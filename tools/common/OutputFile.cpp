@@ -58,7 +58,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
         }
         // A link is followed: the file it names is replaced, the link stays.
         file->m_target = canonicalPath(path);
-        mode = info.st_mode & 07777;
+        mode = info.st_mode & 0777;
     } else if (errno == ENOENT) {
         file->m_target = path;
         mode = newFileMode();

@@ -14,7 +14,8 @@
 // - anything else at the output's path (a device such as /dev/null, a pipe)
 //   is written in place, never replaced or removed.
 // A new output gets the usual permissions (0666 less the umask); a replaced
-// one keeps its own.
+// one keeps its read, write and execute permissions (its owner and any other
+// links to the old file do not carry over: the new file is a new file).
 
 #include <memory>
 #include <string>
