@@ -5,6 +5,7 @@
 // The firmware's sound is not assumed beyond one property of the pedal: with
 // MIX at 0 the output is the input.
 #include "CommandTest.h"
+#include "SoundFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,45 +20,9 @@ namespace {
 
 using fxtest::CommandOutcome;
 using fxtest::exists;
-
-struct Sound {
-    int rate = 0;
-    int channels = 0;
-    int format = 0;
-    std::vector<float> samples; // interleaved
-    size_t frames() const { return channels ? samples.size() / size_t(channels) : 0; }
-};
-
-Sound readSound(const std::string& path) {
-    Sound s;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return s;
-    s.rate = info.samplerate;
-    s.channels = info.channels;
-    s.format = info.format;
-    s.samples.resize(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, s.samples.data(), info.frames);
-    sf_close(file);
-    return s;
-}
-
-// A 16-bit WAV file of `seconds`: channel c is a sine of 220 x (c + 1) Hz.
-void writeSines(const std::string& path, int rate, int channels, double seconds) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    const size_t frames = size_t(seconds * rate);
-    std::vector<float> samples(frames * size_t(channels));
-    for (size_t i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
-            samples[i * size_t(channels) + size_t(c)] = 0.5f * float(std::sin(2.0 * M_PI * 220.0 * (c + 1) * double(i) / rate));
-    sf_writef_float(file, samples.data(), sf_count_t(frames));
-    sf_close(file);
-}
+using fxtest::readSound;
+using fxtest::Sound;
+using fxtest::writeSines;
 
 class FxrenderCommand : public fxtest::CommandTest {
 protected:
@@ -231,6 +196,49 @@ TEST_F(FxrenderCommand, BadInput) {
     run = fxrender(mono + " -o " + mono);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "fxrender: the output would overwrite the input '" + mono + "'\n");
+}
+
+// A WAV file cut short (a copy that stopped part-way) renders the frames it
+// holds, with a warning that says how many its header promised in vain; a
+// frame cut in the middle counts as missing.
+TEST_F(FxrenderCommand, CutShortInputRendersWhatIsThereWithAWarning) {
+    struct Case {
+        int channels;
+        size_t bytesCut; // from the end of a 16-bit file of 800 frames
+        size_t framesThere;
+        size_t framesMissing;
+    };
+    for (const Case c : {Case{1, 600, 500, 300}, Case{2, 1001, 549, 251}, Case{2, 4, 799, 1}}) {
+        SCOPED_TRACE(c.bytesCut);
+        const std::string input = scratchPath("cut.wav"), output = scratchPath("out.wav");
+        writeSines(input, 8000, c.channels, 0.1);
+        const std::string whole = fxtest::readText(input);
+        ASSERT_EQ(whole.size(), 44 + 800 * 2 * size_t(c.channels));
+        fxtest::writeText(input, whole.substr(0, whole.size() - c.bytesCut));
+
+        const CommandOutcome run = fxrender(input + " -o " + output + " --mix 0 --tail 0");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "fxrender: warning: '" + input + "' is cut short: " + std::to_string(c.framesMissing) +
+                               " frames its header gives are missing; rendered the frames there\n");
+        const Sound in = readSound(input), out = readSound(output);
+        ASSERT_EQ(in.frames(), c.framesThere);
+        ASSERT_EQ(out.frames(), c.framesThere);
+        for (size_t i = 0; i < out.frames(); ++i)
+            ASSERT_NEAR(out.samples[2 * i + 1], in.samples[i * size_t(c.channels) + size_t(c.channels) - 1], 1e-5f) << i;
+    }
+}
+
+// --plugin takes a path: a bare file name is the file in the current folder,
+// not a library to look up elsewhere.
+TEST_F(FxrenderCommand, PluginGivenAsABareFileName) {
+    const std::string bundle = FXCORE_BUNDLE_PATH;
+    const std::string folder = bundle.substr(0, bundle.rfind('/')), name = bundle.substr(bundle.rfind('/') + 1);
+    const std::string output = scratchPath("out.wav");
+    const CommandOutcome run =
+        runCommand("cd " + folder + " && " + FXRENDER_PATH + " --plugin " + name + " -o " + output + " --tail 0");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readSound(output).frames(), kDemoFrames);
 }
 
 // Progress goes to standard error for a long file even when that is no

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,6 +49,17 @@ protected:
         return m_scratchFiles.back();
     }
 
+    // A new empty folder of this test's own, removed with all it holds when
+    // the test ends: for runs whose files are named relative to one folder,
+    // and for checking that a run leaves nothing behind in it.
+    std::string scratchFolder() {
+        const std::string path = scratchPath("folder" + std::to_string(m_scratchFolders.size()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directory(path);
+        m_scratchFolders.push_back(path);
+        return path;
+    }
+
     // Runs a shell command line with its standard output and error captured
     // (so neither is a terminal).
     CommandOutcome runCommand(const std::string& command) {
@@ -60,10 +72,14 @@ protected:
     void TearDown() override {
         for (const std::string& path : m_scratchFiles) std::remove(path.c_str());
         m_scratchFiles.clear();
+        std::error_code ignored;
+        for (const std::string& path : m_scratchFolders) std::filesystem::remove_all(path, ignored);
+        m_scratchFolders.clear();
     }
 
 private:
     std::vector<std::string> m_scratchFiles;
+    std::vector<std::string> m_scratchFolders;
 };
 
 } // namespace fxtest

@@ -1,7 +1,9 @@
 // Sources the assembler must refuse: each error names the file and line, all
 // faulty lines are reported in one run, and no words come out.
 
+#include "AsmExpression.h"
 #include "AsmTestSupport.h"
+#include "FXCoreOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,52 @@ TEST(AssemblerErrors, SkipsOver4095AreRefused) {
         if (filler == 4096) expected.push_back("t.fxasm:1: jump to 'far' skips 4096 words, more than 4095");
         expected.push_back("t.fxasm:1025: the program exceeds 1024 words");
         EXPECT_EQ(errors(source), expected) << filler;
+    }
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    out.reserve(text.size() * size_t(times));
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// Parentheses and prefix operators nest up to kMaxExpressionDepth levels;
+// one more is an error, as is any depth a line can hold (the parser would
+// otherwise descend once per level until the stack ran out). Long flat
+// expressions are not deep.
+TEST(AssemblerErrors, ExpressionsNestAtMost256LevelsDeep) {
+    ASSERT_EQ(kMaxExpressionDepth, 256);
+    struct Case {
+        const char* label;
+        std::string expression;
+        int64_t value; // the .word it gives; -1: too deep
+    };
+    const Case cases[] = {
+        {"256 parentheses", repeated("(", 256) + "7" + repeated(")", 256), 7},
+        {"257 parentheses", repeated("(", 257) + "7" + repeated(")", 257), -1},
+        {"10,000 parentheses", repeated("(", 10000) + "7" + repeated(")", 10000), -1},
+        {"10,000 open parentheses", repeated("(", 10000), -1},
+        {"256 minus signs", repeated("-", 256) + "5", 5},
+        {"257 minus signs", repeated("-", 257) + "5", -1},
+        {"a million minus signs", repeated("-", 1000000) + "5", -1},
+        {"a million minus signs and blanks", repeated("- ", 1000000) + "5", -1},
+        {"a million plus signs", repeated("+", 1000000) + "5", -1},
+        {"a million inversions", repeated("~", 1000000) + "5", -1},
+        {"negated parentheses, 2 x 128 levels", repeated("-(", 128) + "3" + repeated(")", 128), 3},
+        {"negated parentheses, 2 x 129 levels", repeated("-(", 129) + "3" + repeated(")", 129), -1},
+        {"side by side, each 200 deep", repeated("(", 200) + "1" + repeated(")", 200) + " + " + repeated("(", 200) +
+                                            "2" + repeated(")", 200), 3},
+        {"100,000 terms", repeated("1 + ", 99999) + "1", 100000},
+    };
+    for (const Case& c : cases) {
+        const AssemblyResult r = assemble("ABS R0\n.word " + c.expression + "\n", "t.fxasm");
+        if (c.value >= 0) {
+            EXPECT_EQ(r.words, (std::vector<uint32_t>{opWord(ABS), uint32_t(c.value)})) << c.label;
+        } else {
+            EXPECT_EQ(r.errors, std::vector<std::string>{"t.fxasm:2: expression nested deeper than 256 levels"})
+                << c.label;
+        }
     }
 }
 

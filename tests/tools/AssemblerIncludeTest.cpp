@@ -13,16 +13,26 @@
 namespace fxcore::test {
 namespace {
 
-// Files by path, as the reader sees them.
+// "./a" and "a/./b" as "a" and "a/b": what a file's identity is to the
+// readers here.
+std::string withoutDotFolders(std::string path) {
+    while (path.rfind("./", 0) == 0) path.erase(0, 2);
+    for (size_t at; (at = path.find("/./")) != std::string::npos;) path.erase(at, 2);
+    return path;
+}
+
+// Files by path, as the reader sees them; "./" in a path changes nothing, as
+// on a disk.
 struct Files {
     std::map<std::string, std::string> texts;
     std::vector<std::string> read; // the paths asked for, in order
     IncludeReader reader() {
-        return [this](const std::string& path, std::string& text) {
+        return [this](const std::string& path, IncludedFile& file, std::string&) {
             read.push_back(path);
-            const auto it = texts.find(path);
+            const std::string identity = withoutDotFolders(path);
+            const auto it = texts.find(identity);
             if (it == texts.end()) return false;
-            text = it->second;
+            file = {it->second, identity};
             return true;
         };
     }
@@ -83,6 +93,91 @@ TEST(AssemblerInclude, FaultsNameTheFileAndLineTheyAreIn) {
         EXPECT_EQ(r.errors.front(), c.error) << c.label;
         EXPECT_TRUE(r.words.empty()) << c.label;
     }
+}
+
+// A file that includes itself is found at its first return, by its identity
+// rather than its spelling: "./s.fxinc" is "s.fxinc". Followed instead, it
+// would be read again at every level until the depth limit, and a file that
+// includes itself several times multiplies that by the number at each level.
+TEST(AssemblerInclude, AFileThatIncludesItselfIsFoundHoweverItIsNamed) {
+    const IncludeFault cases[] = {
+        {"itself as ./", ".include \"s.fxinc\"\n", "s.fxinc:1: './s.fxinc' includes itself"},
+        {"through another file", ".include \"a.fxinc\"\n", "b.fxinc:1: './a.fxinc' includes itself"},
+        {"the source itself", ".include \"./p.fxasm\"\nABS R0\n", "p.fxasm:1: './p.fxasm' includes itself"},
+        {"from a folder", ".include \"inc/c.fxinc\"\n", "inc/c.fxinc:1: './c.fxinc' includes itself"},
+    };
+    for (const IncludeFault& c : cases) {
+        Files files;
+        files.texts["s.fxinc"] = ".include \"./s.fxinc\"\nABS R0\n";
+        files.texts["a.fxinc"] = ".include \"b.fxinc\"\nABS R0\n";
+        files.texts["b.fxinc"] = ".include \"./a.fxinc\"\n";
+        files.texts["inc/c.fxinc"] = ".include \"./c.fxinc\"\nABS R0\n";
+        files.texts["p.fxasm"] = c.source;
+        const AssemblyResult r = assemble(c.source, "p.fxasm", files.reader());
+        EXPECT_FALSE(r.ok) << c.label;
+        EXPECT_EQ(r.errors, std::vector<std::string>{c.error}) << c.label;
+        EXPECT_LE(files.read.size(), 3u) << c.label; // each file read once, the cycle's end once more
+    }
+}
+
+TEST(AssemblerInclude, AFileThatIncludesItselfFourTimesIsFourErrors) {
+    Files files;
+    files.texts["s.fxinc"] = "ABS R0\n.include \"./s.fxinc\"\n.include \"s.fxinc\"\n.include \"././s.fxinc\"\n"
+                             ".include \"./s.fxinc\"\n";
+    const AssemblyResult r = assemble("ABS R1\n.include \"s.fxinc\"\n", "p.fxasm", files.reader());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errors, (std::vector<std::string>{
+                            "s.fxinc:2: './s.fxinc' includes itself",
+                            "s.fxinc:3: 's.fxinc' includes itself",
+                            "s.fxinc:4: '././s.fxinc' includes itself",
+                            "s.fxinc:5: './s.fxinc' includes itself",
+                        }));
+    EXPECT_EQ(files.read.size(), 5u);
+}
+
+// A file may be included more than once, up to kMaxInclusions inclusions in
+// all; the one after that is an error, reported once, and nothing more is
+// read.
+TEST(AssemblerInclude, InclusionsAreBoundedInAll) {
+    ASSERT_EQ(kMaxInclusions, 256);
+    for (const int count : {256, 257}) {
+        Files files;
+        files.texts["w.fxinc"] = "NEG R1\n";
+        std::string source;
+        for (int i = 0; i < count; ++i) source += ".include \"w.fxinc\"\n";
+        const AssemblyResult r = assemble(source, "p.fxasm", files.reader());
+        EXPECT_EQ(files.read.size(), 256u) << count;
+        if (count == 256) {
+            EXPECT_TRUE(r.ok) << count;
+            EXPECT_EQ(r.words.size(), 256u);
+        } else {
+            EXPECT_EQ(r.errors, std::vector<std::string>{"p.fxasm:257: more than 256 inclusions"});
+        }
+    }
+
+    // Four files deep, each including the next four times: 1 + 4 + 16 + 64 +
+    // 256 inclusions. Without a bound the levels multiply.
+    Files files;
+    for (int level = 0; level < 4; ++level) {
+        const std::string next = ".include \"l" + std::to_string(level + 1) + ".fxinc\"\n";
+        files.texts["l" + std::to_string(level) + ".fxinc"] = next + next + next + next;
+    }
+    files.texts["l4.fxinc"] = "NEG R1\n";
+    const AssemblyResult r = assemble(".include \"l0.fxinc\"\n", "p.fxasm", files.reader());
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.errors.size(), 1u);
+    // l0 and three l1 of 85 inclusions each are 256: the fourth l1 is one too many.
+    EXPECT_EQ(r.errors[0], "l0.fxinc:4: more than 256 inclusions");
+    EXPECT_EQ(files.read.size(), 256u);
+}
+
+TEST(AssemblerInclude, TheReadersReasonIsInTheMessage) {
+    const IncludeReader folderReader = [](const std::string&, IncludedFile&, std::string& error) {
+        error = "it is a folder";
+        return false;
+    };
+    const AssemblyResult r = assemble("ABS R0\n.include \"common\"\n", "fw/p.fxasm", folderReader);
+    EXPECT_EQ(r.errors, std::vector<std::string>{"fw/p.fxasm:2: cannot read the included file 'fw/common': it is a folder"});
 }
 
 TEST(AssemblerInclude, WithoutAReaderAnIncludeIsAnError) {

@@ -1,5 +1,6 @@
 // The command-line tools as the build runs them: fxasm writes the image and
-// listing only for a correct source and leaves no file behind otherwise;
+// listing only for a correct source and otherwise leaves what was at their
+// paths as it was;
 // fxdis prints what fxasm turns back into the same image; fxembed refuses
 // texts it cannot embed unchanged.
 
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -33,7 +37,7 @@ TEST_F(FxasmCommand, WritesImageAndListingForACorrectSource) {
     EXPECT_NE(readText(lst).find("   1  68020004  STSF R2, OUT0"), std::string::npos);
 }
 
-TEST_F(FxasmCommand, ErrorsLeaveNoOutputBehind) {
+TEST_F(FxasmCommand, ErrorsLeaveTheOutputsAsTheyWere) {
     const std::string source = scratchPath("bad.fxasm"), hex = scratchPath("bad.hex"), lst = scratchPath("bad.lst");
     writeText(hex, "stale image\n");
     writeText(lst, "stale listing\n");
@@ -42,8 +46,8 @@ TEST_F(FxasmCommand, ErrorsLeaveNoOutputBehind) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(source + ":2: unknown operation 'FOO'\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(source + ":3: undefined label 'nowhere'\n"), std::string::npos) << r.err;
-    EXPECT_FALSE(exists(hex));
-    EXPECT_FALSE(exists(lst));
+    EXPECT_EQ(readText(hex), "stale image\n");
+    EXPECT_EQ(readText(lst), "stale listing\n");
 }
 
 TEST_F(FxasmCommand, ReadsIncludedFilesBesideTheSource) {
@@ -61,7 +65,58 @@ TEST_F(FxasmCommand, ReadsIncludedFilesBesideTheSource) {
     const CommandOutcome bad = runCommand(std::string(FXASM_PATH) + " " + source + " -o " + hex);
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find(shared + ":2: unknown operation 'FOO'\n"), std::string::npos) << bad.err;
-    EXPECT_FALSE(exists(hex));
+    EXPECT_NE(readText(hex).find(":0A1800000000026404000268D40036\n"), std::string::npos); // the first run's
+}
+
+// Deep expressions are an assembly error like any other, with the file and
+// line, never a crash.
+TEST_F(FxasmCommand, TooDeepExpressionsAreAnErrorNotACrash) {
+    const std::string source = scratchPath("deep.fxasm"), hex = scratchPath("deep.hex");
+    for (const std::string& expression : {std::string(10000, '(') + "1" + std::string(10000, ')'),
+                                          std::string(1000000, '-') + "1"}) {
+        writeText(source, "ABS R0\nADDK R0, " + expression + "\n");
+        const CommandOutcome r = runCommand(std::string(FXASM_PATH) + " " + source + " -o " + hex);
+        EXPECT_EQ(r.status, 1) << expression.substr(0, 3);
+        EXPECT_EQ(r.err, source + ":2: expression nested deeper than 256 levels\nfxasm: 1 error; no output written\n");
+        EXPECT_FALSE(exists(hex));
+    }
+}
+
+// Includes as files on disk: a file is one file however it is named (a
+// link, "./"), so a cycle is found at once; a folder is no source.
+TEST_F(FxasmCommand, IncludeCyclesAndFoldersOnDisk) {
+    struct Case {
+        const char* label;
+        const char* sInc; // s.inc, which main.fxasm includes
+        const char* error;
+    };
+    const Case cases[] = {
+        {"./s.inc and s.inc", ".include \"./s.inc\"\nABS R0\n", "s.inc:1: './s.inc' includes itself\n"},
+        {"itself four times",
+         ".include \"./s.inc\"\n.include \"./s.inc\"\n.include \"./s.inc\"\n.include \"./s.inc\"\n",
+         "s.inc:1: './s.inc' includes itself\ns.inc:2: './s.inc' includes itself\n"
+         "s.inc:3: './s.inc' includes itself\ns.inc:4: './s.inc' includes itself\n"},
+        {"the source through a link", ".include \"back.inc\"\n", "s.inc:1: 'back.inc' includes itself\n"},
+        {"through another folder", ".include \"sub/../s.inc\"\n", "s.inc:1: 'sub/../s.inc' includes itself\n"},
+        {"a folder", ".include \"sub\"\nABS R0\n", "s.inc:1: cannot read the included file 'sub': it is a folder\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = scratchFolder();
+        std::filesystem::create_directory(folder + "/sub");
+        std::filesystem::create_symlink("main.fxasm", folder + "/back.inc");
+        writeText(folder + "/main.fxasm", "ABS R1\n.include \"s.inc\"\n");
+        writeText(folder + "/s.inc", c.sInc);
+        // Without the checks the fan-out of "itself four times" runs for
+        // minutes: the time limit turns that into a failure.
+        const CommandOutcome r =
+            runCommand("cd " + folder + " && timeout 60 " + FXASM_PATH + " main.fxasm -o main.hex");
+        EXPECT_EQ(r.status, 1) << c.label;
+        const size_t errors = std::count(c.error, c.error + std::strlen(c.error), '\n');
+        EXPECT_EQ(r.err, c.error + std::string("fxasm: ") + std::to_string(errors) + " error" +
+                             (errors == 1 ? "" : "s") + "; no output written\n")
+            << c.label;
+        EXPECT_FALSE(exists(folder + "/main.hex")) << c.label;
+    }
 }
 
 TEST_F(FxasmCommand, MissingInputOrArgumentsFail) {
@@ -108,7 +163,7 @@ TEST_F(FxembedCommand, RefusesTextsWithCarriageReturnsOrWithoutFinalLineFeed) {
         const CommandOutcome r = runCommand(command);
         EXPECT_EQ(r.status, 1) << bad;
         EXPECT_NE(r.err.find(names), std::string::npos);
-        EXPECT_FALSE(exists(out));
+        EXPECT_EQ(readText(out), "stale\n");
     }
     writeText(names, "NAME \"quoted\" \\ back\tslash\n");
     const CommandOutcome r = runCommand(command);

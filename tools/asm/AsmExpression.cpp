@@ -37,6 +37,21 @@ ExprValue fractionValue(double f) {
 }
 
 class Parser {
+    // One level of nesting for as long as it lives.
+    class Nesting {
+    public:
+        explicit Nesting(int& depth) : m_depth(depth) {
+            if (++m_depth > kMaxExpressionDepth)
+                fail("expression nested deeper than " + std::to_string(kMaxExpressionDepth) + " levels");
+        }
+        ~Nesting() { --m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        int& m_depth;
+    };
+
 public:
     Parser(std::string_view text, const ConstantLookup& lookup) : m_text(text), m_lookup(lookup) {}
 
@@ -161,13 +176,20 @@ private:
 
     ExprValue parseUnary() {
         if (take("-")) {
+            const Nesting level(m_depth);
             const ExprValue v = parseUnary();
             if (v.isFraction) return fractionValue(-v.fraction);
             if (v.integer == std::numeric_limits<int64_t>::min()) fail("integer overflow in expression");
             return integerValue(-v.integer);
         }
-        if (take("+")) return parseUnary();
-        if (take("~")) return integerValue(~needInteger(parseUnary(), "~"));
+        if (take("+")) {
+            const Nesting level(m_depth);
+            return parseUnary();
+        }
+        if (take("~")) {
+            const Nesting level(m_depth);
+            return integerValue(~needInteger(parseUnary(), "~"));
+        }
         return parsePrimary();
     }
 
@@ -176,6 +198,7 @@ private:
         if (m_pos == m_text.size()) fail("missing value at the end of the expression");
         const char c = m_text[m_pos];
         if (c == '(') {
+            const Nesting level(m_depth);
             ++m_pos;
             ExprValue v = parseOr();
             if (!take(")")) fail("missing ')'");
@@ -228,6 +251,7 @@ private:
     std::string_view m_text;
     const ConstantLookup& m_lookup;
     size_t m_pos = 0;
+    int m_depth = 0; // the levels of nesting the parser is in
 };
 
 } // namespace

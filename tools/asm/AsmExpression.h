@@ -16,6 +16,8 @@
 // never a wrapped result. A literal with a decimal point ("0.5", ".25") is a
 // fraction: + - * / mix fractions and integers into a fraction, while % << >>
 // & | ~ take integers only. Names are constants defined earlier (.equ).
+// Parentheses and prefix operators nest at most kMaxExpressionDepth levels
+// deep; deeper is an error.
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +30,11 @@ namespace fxcore {
 struct AsmError {
     std::string message;
 };
+
+// The deepest nesting of parentheses and prefix operators an expression may
+// have. The parser descends once per level, so the bound keeps its stack
+// small whatever a line holds; a real expression needs a handful of levels.
+inline constexpr int kMaxExpressionDepth = 256;
 
 struct ExprValue {
     bool isFraction = false;

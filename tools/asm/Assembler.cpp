@@ -100,8 +100,9 @@ public:
         m_files.emplace_back(fileName);
     }
 
-    AssemblyResult run(std::string_view source) {
-        std::vector<std::string> includeStack{m_files[0]};
+    AssemblyResult run(std::string_view source, std::string_view identity) {
+        // The identities of the files being read, the outermost first.
+        std::vector<std::string> includeStack{std::string(identity.empty() ? m_files[0] : identity)};
         splitLines(source, 0, includeStack);
         for (size_t i = 0; i < m_lines.size(); ++i) assembleLine(int(i) + 1, m_lines[i]);
         if (m_words.empty() && m_errors.empty())
@@ -161,16 +162,29 @@ private:
         const std::string& from = m_files[size_t(fromFile)];
         const size_t slash = from.rfind('/');
         const std::string path = name.front() == '/' || slash == std::string::npos ? name : from.substr(0, slash + 1) + name;
-        if (std::find(includeStack.begin(), includeStack.end(), path) != includeStack.end())
-            fail(quoted(name) + " includes itself");
         if (int(includeStack.size()) > kMaxIncludeDepth)
             fail("includes nested deeper than " + std::to_string(kMaxIncludeDepth));
-        std::string text;
         if (!m_readInclude) fail("cannot include " + quoted(name) + ": no files can be read here");
-        if (!m_readInclude(path, text)) fail("cannot read the included file " + quoted(path));
-        m_texts.push_back(std::move(text));
+        if (m_inclusions == kMaxInclusions) {
+            // Said once: each include after it would only repeat it.
+            if (m_tooManyInclusions) return;
+            m_tooManyInclusions = true;
+            fail("more than " + std::to_string(kMaxInclusions) + " inclusions");
+        }
+        IncludedFile file;
+        std::string why;
+        if (!m_readInclude(path, file, why))
+            fail("cannot read the included file " + quoted(path) + (why.empty() ? "" : ": " + why));
+        if (file.identity.empty()) file.identity = path;
+        // Compared by identity, not by spelling: "./a.fxinc" and "a.fxinc"
+        // are one file, and its second reading would read it again, and
+        // again, without end.
+        if (std::find(includeStack.begin(), includeStack.end(), file.identity) != includeStack.end())
+            fail(quoted(name) + " includes itself");
+        ++m_inclusions;
+        m_texts.push_back(std::move(file.text));
         m_files.push_back(path);
-        includeStack.push_back(path);
+        includeStack.push_back(file.identity);
         splitLines(m_texts.back(), int(m_files.size()) - 1, includeStack);
         includeStack.pop_back();
     }
@@ -562,6 +576,8 @@ private:
     }
 
     IncludeReader m_readInclude;
+    int m_inclusions = 0; // the includes carried out
+    bool m_tooManyInclusions = false;
     std::vector<std::string> m_files;  // the source, then each included file as read
     std::deque<std::string> m_texts;   // the included files' texts, which m_lines point into
     FXCoreCore::Presets m_presets;
@@ -576,8 +592,9 @@ private:
 
 } // namespace
 
-AssemblyResult assemble(std::string_view source, std::string_view fileName, const IncludeReader& readInclude) {
-    return SourceAssembler(fileName, readInclude).run(source);
+AssemblyResult assemble(std::string_view source, std::string_view fileName, const IncludeReader& readInclude,
+                        std::string_view identity) {
+    return SourceAssembler(fileName, readInclude).run(source, identity);
 }
 
 } // namespace fxcore

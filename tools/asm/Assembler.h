@@ -65,12 +65,33 @@ struct AssemblyResult {
     std::string listing;              // address, word and source of each line; empty unless ok
 };
 
-// Reads the file at `path` into `text`; false when it cannot.
-using IncludeReader = std::function<bool(const std::string& path, std::string& text)>;
+// A file that `.include` names, as read.
+struct IncludedFile {
+    std::string text;
+    // The same for every spelling of one file (fxasm: its canonical path),
+    // so that a file is known to include itself however it names itself.
+    // Empty: the path as read.
+    std::string identity;
+};
+
+// Reads the file at `path`; false when it cannot, with a short reason in
+// `error` when there is one.
+using IncludeReader = std::function<bool(const std::string& path, IncludedFile& file, std::string& error)>;
 
 // Assembles the source. `fileName` names it in error messages and is the
 // base of the names it includes, which `readInclude` reads (without one,
-// `.include` is an error). Errors in an included file name that file.
-AssemblyResult assemble(std::string_view source, std::string_view fileName, const IncludeReader& readInclude = {});
+// `.include` is an error); `identity` is the source's own, as the reader
+// gives them (empty: `fileName`). Errors in an included file name that file.
+// A file that includes itself, directly or through others, is an error, and
+// so are more than kMaxInclusions inclusions in all.
+AssemblyResult assemble(std::string_view source, std::string_view fileName, const IncludeReader& readInclude = {},
+                        std::string_view identity = {});
+
+// The most `.include` directives one assembly carries out. A file that
+// includes another several times, which includes another several times,
+// multiplies its inclusions level by level: the bound stops that long before
+// the memory runs out, and is far above what a program of at most
+// FXCoreCore::kProgramWords instructions needs.
+inline constexpr int kMaxInclusions = 256;
 
 } // namespace fxcore

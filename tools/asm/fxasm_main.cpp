@@ -2,25 +2,75 @@
 //
 //   fxasm input.fxasm -o output.hex [--listing output.lst]
 //
-// Errors go to standard error as "file:line: message". On any error no
-// output file is left behind (a stale one from an earlier run is removed), so
-// a build never picks up an image that does not match its source. Exit
-// status: 0 success, 1 errors in the source, 2 wrong use or a file problem.
+// Errors go to standard error as "file:line: message". The image and the
+// listing are written only for a source without errors, and then both
+// together; a run that fails leaves whatever was at their paths as it was.
+// An output that is a folder or one of the files the source reads
+// (itself or a file it includes) is refused. Exit status: 0 success,
+// 1 errors in the source, 2 wrong use or a file problem.
 
 #include "Assembler.h"
 #include "FXCoreProgram.h"
 #include "IntelHexWriter.h"
+#include "OutputFile.h"
+#include "StandardOutput.h"
 #include "ToolFiles.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
 int usage() {
     std::cerr << "usage: fxasm input.fxasm -o output.hex [--listing output.lst]\n";
     return 2;
+}
+
+int assembleFile(const std::string& input, const std::string& output, const std::string& listing) {
+    std::vector<std::string> outputs = {output};
+    if (!listing.empty()) outputs.push_back(listing);
+    std::vector<std::string> inputs = {input};
+    if (const std::string problem = fxcore::outputProblem(outputs, inputs); !problem.empty()) {
+        std::cerr << "fxasm: " << problem << "\n";
+        return 2;
+    }
+
+    std::string source, why;
+    if (!fxcore::readFile(input, source, why)) {
+        std::cerr << "fxasm: cannot read " << input << ": " << why << "\n";
+        return 2;
+    }
+    const auto readInclude = [&inputs](const std::string& path, fxcore::IncludedFile& file, std::string& error) {
+        if (!fxcore::readFile(path, file.text, error)) return false;
+        file.identity = fxcore::canonicalPath(path);
+        inputs.push_back(path);
+        return true;
+    };
+    const fxcore::AssemblyResult result =
+        fxcore::assemble(source, input, readInclude, fxcore::canonicalPath(input));
+    if (!result.ok) {
+        for (const std::string& e : result.errors) std::cerr << e << "\n";
+        std::cerr << "fxasm: " << result.errors.size() << " error" << (result.errors.size() == 1 ? "" : "s")
+                  << "; no output written\n";
+        return 1;
+    }
+    // The included files are known now; none of them may be an output either.
+    if (const std::string problem = fxcore::outputProblem(outputs, inputs); !problem.empty()) {
+        std::cerr << "fxasm: " << problem << "\n";
+        return 2;
+    }
+
+    fxcore::FXCoreProgram program;
+    program.words = result.words;
+    program.presets = result.presets;
+    std::vector<std::pair<std::string, std::string>> files = {{output, fxcore::writeIntelHex(program)}};
+    if (!listing.empty()) files.emplace_back(listing, result.listing);
+    if (!fxcore::writeOutputs(files, why)) {
+        std::cerr << "fxasm: " << why << "\n";
+        return 2;
+    }
+    return 0;
 }
 
 } // namespace
@@ -39,39 +89,11 @@ int main(int argc, char** argv) {
     }
     if (input.empty() || output.empty()) return usage();
 
-    const auto removeOutputs = [&] {
-        std::remove(output.c_str());
-        if (!listing.empty()) std::remove(listing.c_str());
-    };
-
+    int status = 2;
     try {
-        std::string source;
-        if (!fxcore::readFile(input, source)) {
-            std::cerr << "fxasm: cannot read " << input << "\n";
-            removeOutputs();
-            return 2;
-        }
-        const fxcore::AssemblyResult result = fxcore::assemble(source, input, fxcore::readFile);
-        if (!result.ok) {
-            for (const std::string& e : result.errors) std::cerr << e << "\n";
-            std::cerr << "fxasm: " << result.errors.size() << " error" << (result.errors.size() == 1 ? "" : "s")
-                      << "; no output written\n";
-            removeOutputs();
-            return 1;
-        }
-        fxcore::FXCoreProgram program;
-        program.words = result.words;
-        program.presets = result.presets;
-        if (!fxcore::writeFileWhole(output, fxcore::writeIntelHex(program)) ||
-            (!listing.empty() && !fxcore::writeFileWhole(listing, result.listing))) {
-            std::cerr << "fxasm: cannot write the output\n";
-            removeOutputs();
-            return 2;
-        }
-        return 0;
+        status = assembleFile(input, output, listing);
     } catch (const std::exception& e) {
         std::cerr << "fxasm: " << e.what() << "\n";
-        removeOutputs();
-        return 2;
     }
+    return fxcore::finishStandardOutput("fxasm", status);
 }

@@ -1,42 +1,32 @@
 #pragma once
 
-// Whole-file reads and writes of the build-time tools.
+// Whole-file reads of the build-time tools, and what tells two names of one
+// file apart from two files.
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace fxcore {
 
-// The file's bytes, unchanged. False when it cannot be opened or read.
-inline bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
-}
+// The file's bytes, unchanged. False with a short reason ("it is a folder",
+// or the system's word for it) when it cannot be opened or read.
+bool readFile(const std::string& path, std::string& text, std::string& error);
 
-// Writes beside the destination and renames, so that the destination is
-// either the complete new text or left as it was; no temporary file stays.
-inline bool writeFileWhole(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
+// A file as the file system knows it: the same for every name of it (a
+// symbolic link, a hard link, "./x" and "x").
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file that `path` names, links followed; none when
+// there is no such file.
+std::optional<FileIdentity> fileIdentity(const std::string& path);
+
+// The absolute path with every link, "." and ".." resolved; the path as
+// given when it cannot be resolved.
+std::string canonicalPath(const std::string& path);
 
 } // namespace fxcore

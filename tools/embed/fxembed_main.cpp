@@ -9,11 +9,15 @@
 // Each text must be plain ASCII lines, each ending with one line feed and
 // none holding a carriage return: a file that breaks this (say, one checked
 // out with CR LF line ends) stops the build instead of changing the texts.
-// On any error no output file is left behind.
+// The output is written only when every text is fit; a run that fails leaves
+// whatever was at its path as it was. An output that is a folder or one of
+// the texts is refused. Exit status: 0 success, 1 a text or file problem,
+// 2 wrong use.
 
+#include "OutputFile.h"
+#include "StandardOutput.h"
 #include "ToolFiles.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -92,15 +96,14 @@ bool validName(const std::string& name) {
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 5 || (argc - 2) % 3 != 0) {
-        std::cerr << "usage: fxembed output.cpp NAME HEXFILE NAMESFILE [NAME HEXFILE NAMESFILE ...]\n";
+int embed(int argc, char** argv) {
+    const std::string output = argv[1];
+    std::vector<std::string> inputs;
+    for (int i = 2; i < argc; i += 3) inputs.insert(inputs.end(), {argv[i + 1], argv[i + 2]});
+    if (const std::string problem = fxcore::outputProblem({output}, inputs); !problem.empty()) {
+        std::cerr << "fxembed: " << problem << "\n";
         return 2;
     }
-    const std::string output = argv[1];
-    std::remove(output.c_str());
 
     std::vector<Program> programs;
     for (int i = 2; i < argc; i += 3) {
@@ -113,8 +116,9 @@ int main(int argc, char** argv) {
         const std::string files[2] = {argv[i + 1], argv[i + 2]};
         std::string* texts[2] = {&p.hexText, &p.namesText};
         for (int f = 0; f < 2; ++f) {
-            if (!fxcore::readFile(files[f], *texts[f])) {
-                std::cerr << "fxembed: cannot read " << files[f] << "\n";
+            std::string why;
+            if (!fxcore::readFile(files[f], *texts[f], why)) {
+                std::cerr << "fxembed: cannot read " << files[f] << ": " << why << "\n";
                 return 1;
             }
             if (const std::string problem = textProblem(*texts[f]); !problem.empty()) {
@@ -125,9 +129,20 @@ int main(int argc, char** argv) {
         programs.push_back(std::move(p));
     }
 
-    if (!fxcore::writeFileWhole(output, generate(programs))) {
-        std::cerr << "fxembed: cannot write " << output << "\n";
+    std::string why;
+    if (!fxcore::writeOutputs({{output, generate(programs)}}, why)) {
+        std::cerr << "fxembed: " << why << "\n";
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5 || (argc - 2) % 3 != 0) {
+        std::cerr << "usage: fxembed output.cpp NAME HEXFILE NAMESFILE [NAME HEXFILE NAMESFILE ...]\n";
+        return 2;
+    }
+    return fxcore::finishStandardOutput("fxembed", embed(argc, argv));
 }

@@ -8,18 +8,22 @@
 //
 // The plug-in is loaded from its .clap bundle and driven only through the
 // CLAP interface, as a host would. Errors are one line on standard error.
+// The output file is written by the tools' rule (OutputFile.h): a render
+// that fails leaves whatever was at the output's path as it was. An input
+// file cut short is rendered as far as it goes, with a warning.
 // Exit status: 0 done, 1 a file or the plug-in failed, 2 wrong use.
 
 #include "AudioFiles.h"
 #include "Levels.h"
+#include "OutputFile.h"
 #include "ParamTable.h"
 #include "PedalHost.h"
 #include "Progress.h"
 #include "RenderOptions.h"
+#include "StandardOutput.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,15 +49,12 @@ std::vector<std::pair<uint32_t, double>> parameterValues(const RenderOptions& op
     return values;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
 int render(const RenderOptions& options) {
     std::string error;
-    if (!options.inputPath.empty() && sameFile(options.inputPath, options.outputPath))
-        return fail(2, "the output would overwrite the input '" + options.inputPath + "'");
+    std::vector<std::string> inputs = {options.bundlePath};
+    if (!options.inputPath.empty()) inputs.insert(inputs.begin(), options.inputPath);
+    if (const std::string problem = fxcore::outputProblem({options.outputPath}, inputs); !problem.empty())
+        return fail(2, problem);
 
     std::unique_ptr<FrameSource> source =
         options.inputPath.empty() ? demoSource() : openSoundFile(options.inputPath, error);
@@ -96,11 +97,7 @@ int render(const RenderOptions& options) {
             tailLeft -= int64_t(n);
         }
         pedal->process(inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), uint32_t(n));
-        if (!writer->write(outLeft.data(), outRight.data(), n, error)) {
-            writer.reset();
-            std::filesystem::remove(options.outputPath);
-            return fail(1, error);
-        }
+        if (!writer->write(outLeft.data(), outRight.data(), n, error)) return fail(1, error);
         levels.add(outLeft.data(), n);
         levels.add(outRight.data(), n);
         done += int64_t(n);
@@ -108,6 +105,10 @@ int render(const RenderOptions& options) {
     }
     if (!writer->close(error)) return fail(1, error);
     progress.finish();
+    if (const int64_t missing = source->missingFrames(); missing > 0)
+        std::fprintf(stderr, "fxrender: warning: '%s' is cut short: %lld frames its header gives are missing; "
+                             "rendered the frames there\n",
+                     options.inputPath.c_str(), (long long)missing);
 
     std::printf("%s: %s, %.2f s at %d Hz, stereo %s, peak %s, RMS %s\n", options.outputPath.c_str(),
                 kModeTitles[options.mode], double(done) / rate, int(rate),
@@ -125,11 +126,13 @@ int main(int argc, char** argv) {
     if (!parseArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) return fail(2, error);
     if (options.help) {
         std::fputs(usageText(FXRENDER_DEFAULT_BUNDLE).c_str(), stdout);
-        return 0;
+        return fxcore::finishStandardOutput("fxrender", 0);
     }
+    int status = 1;
     try {
-        return render(options);
+        status = render(options);
     } catch (const std::exception& e) {
-        return fail(1, e.what());
+        status = fail(1, e.what());
     }
+    return fxcore::finishStandardOutput("fxrender", status);
 }

@@ -1,0 +1,310 @@
+// The rule every tool (fxasm, fxembed, fxrender) writes its files by, run as
+// a user runs the tools: an output that is one of the run's inputs, however
+// spelled, or a folder, is refused before anything is touched; a device or a
+// pipe is written in place; a run that fails, at whatever point, leaves the
+// folder as it found it. And every tool (fxdis and fxrender among them)
+// reports a standard output it could not write.
+//
+// Each run works in a folder of its own and is checked against a snapshot of
+// everything in it: nothing added, removed or changed but what the run was
+// asked to write.
+
+#include "CommandTest.h"
+#include "EmbeddedPrograms.h"
+#include "SoundFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fxtest::CommandOutcome;
+using fxtest::readText;
+using fxtest::writeText;
+
+// Every entry under a folder: a file by its size and a hash of its bytes, a
+// link by where it points, a folder or a pipe by what it is.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot snapshot(const std::string& folder) {
+    Snapshot entries;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(e.path(), folder).string();
+        if (e.is_symlink()) {
+            entries[name] = "link to " + fs::read_symlink(e.path()).string();
+        } else if (e.is_regular_file()) {
+            const std::string bytes = readText(e.path().string());
+            entries[name] = "file of " + std::to_string(bytes.size()) + " bytes, hash " +
+                            std::to_string(std::hash<std::string>{}(bytes));
+        } else {
+            entries[name] = e.is_directory() ? "folder" : "something else";
+        }
+    }
+    return entries;
+}
+
+std::string withOutput(std::string command, const std::string& output) {
+    const size_t at = command.find("{out}");
+    return command.replace(at, 5, output);
+}
+
+// A command that finds a file size limit of 512 bytes (the shell's blocks),
+// with writes beyond it failing ("File too large") instead of ending the
+// process: a disk that fills up part-way through writing.
+std::string withFileSizeLimit(const std::string& command) {
+    return "(trap '' XFSZ; ulimit -f 1; exec " + command + ")";
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+const std::string kFxasmPath = FXASM_PATH;
+const std::string kFxdisPath = FXDIS_PATH;
+const std::string kFxembedPath = FXEMBED_PATH;
+const std::string kFxrenderPath = FXRENDER_PATH;
+
+// The tools as they write a file called {out}, run in the folder.
+struct Writer {
+    const char* tool;
+    const char* label;
+    std::string command;
+};
+
+const Writer kFxasmImage{"fxasm", "fxasm -o", kFxasmPath + " k.fxasm -o {out}"};
+const Writer kFxasmListing{"fxasm", "fxasm --listing", kFxasmPath + " k.fxasm -o k.hex --listing {out}"};
+const Writer kFxembedTable{"fxembed", "fxembed", kFxembedPath + " {out} prog p.hex p.names"};
+const Writer kFxrenderWav{"fxrender", "fxrender", kFxrenderPath + " in.wav -o {out} --tail 0"};
+
+class ToolOutputs : public fxtest::CommandTest {
+protected:
+    // A folder with the inputs of every writer: a source that includes
+    // another file, an image and a names text, a short sound file; and an
+    // empty folder "sub".
+    std::string preparedFolder() {
+        const std::string folder = scratchFolder();
+        writeText(folder + "/k.fxasm", "LDSF R2, IN0\n.include \"frame.fxinc\"\n");
+        writeText(folder + "/frame.fxinc", "STSF R2, OUT0\n");
+        writeText(folder + "/bad.fxasm", "ABS R0\nFOO R1\n");
+        writeText(folder + "/p.hex", fxcoreplug::kEmbeddedPrograms[0].hexText);
+        writeText(folder + "/p.names", fxcoreplug::kEmbeddedPrograms[0].controlNamesText);
+        writeText(folder + "/bad.names", "NAME x\r\n");
+        fxtest::writeSines(folder + "/in.wav", 8000, 1, 0.1);
+        fs::create_directory(folder + "/sub");
+        return folder;
+    }
+
+    CommandOutcome runIn(const std::string& folder, const std::string& command) {
+        return runCommand("cd " + folder + " && " + command);
+    }
+
+    // What the writer puts in a new file.
+    std::string writtenBy(const Writer& writer) {
+        const std::string folder = preparedFolder();
+        const CommandOutcome r = runIn(folder, withOutput(writer.command, "reference"));
+        EXPECT_EQ(r.status, 0) << writer.label << ": " << r.err;
+        std::string bytes = readText(folder + "/reference");
+        EXPECT_FALSE(bytes.empty()) << writer.label;
+        fs::remove_all(folder);
+        return bytes;
+    }
+};
+
+// An output that is the same file as one of the run's inputs, by any name,
+// is refused before anything is written: fxasm's source, a file it
+// includes, fxembed's texts, the plug-in fxrender plays through.
+TEST_F(ToolOutputs, AnOutputThatIsAnInputIsRefusedHoweverItIsNamed) {
+    struct Case {
+        const char* label;
+        const Writer& writer;
+        std::string options;      // after the writer's own
+        std::string input;        // in the folder
+        std::string inputAsNamed; // in the message
+    };
+    const Case cases[] = {
+        {"over its source", kFxasmImage, "", "k.fxasm", "k.fxasm"},
+        {"over its source", kFxasmListing, "", "k.fxasm", "k.fxasm"},
+        {"over an included file", kFxasmImage, "", "frame.fxinc", "frame.fxinc"},
+        {"over the image", kFxembedTable, "", "p.hex", "p.hex"},
+        {"over the names", kFxembedTable, "", "p.names", "p.names"},
+        {"over the plug-in", kFxrenderWav, " --plugin ./pedal.clap", "pedal.clap", "./pedal.clap"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string spelling : {"as given", "./", "sub/../", "a symbolic link", "a hard link"}) {
+            SCOPED_TRACE(std::string(c.writer.label) + " " + c.label + ", " + spelling);
+            const std::string folder = preparedFolder();
+            fs::copy_file(FXCORE_BUNDLE_PATH, folder + "/pedal.clap");
+            fs::create_symlink(c.input, folder + "/link");
+            fs::create_hard_link(folder + "/" + c.input, folder + "/hard");
+            const std::string output = spelling == "as given"          ? c.input
+                                       : spelling == "a symbolic link" ? "link"
+                                       : spelling == "a hard link"     ? "hard"
+                                                                       : spelling + c.input;
+            const Snapshot before = snapshot(folder);
+            const CommandOutcome r = runIn(folder, withOutput(c.writer.command + c.options, output));
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, std::string(c.writer.tool) + ": the output would overwrite the input '" + c.inputAsNamed +
+                                 "'\n");
+            EXPECT_EQ(snapshot(folder), before);
+        }
+    }
+}
+
+TEST_F(ToolOutputs, AnOutputThatIsAFolderIsRefused) {
+    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxrenderWav}) {
+        SCOPED_TRACE(writer.label);
+        const std::string folder = preparedFolder();
+        const Snapshot before = snapshot(folder);
+        const CommandOutcome r = runIn(folder, withOutput(writer.command, "sub"));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string(writer.tool) + ": the output 'sub' is a folder\n");
+        EXPECT_EQ(snapshot(folder), before); // the empty folder is still there
+    }
+}
+
+// A device or a pipe at the output's path is written in place: a link to
+// /dev/null stays a link to /dev/null, a pipe stays a pipe and its reader
+// gets the bytes a new file would hold.
+TEST_F(ToolOutputs, AnOutputThatIsNoRegularFileIsWrittenInPlace) {
+    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable}) {
+        SCOPED_TRACE(writer.label);
+        const std::string bytes = writtenBy(writer);
+        const std::string folder = preparedFolder();
+        fs::create_symlink("/dev/null", folder + "/null");
+        ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+        const Snapshot before = snapshot(folder);
+
+        CommandOutcome r = runIn(folder, withOutput(writer.command, "null"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        Snapshot after = snapshot(folder);
+        after.erase("k.hex"); // the listing's run writes the image too
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+        // The pipe's reader gives up after 20 s when no writer comes.
+        const std::string received = scratchPath("received");
+        r = runIn(folder, "(timeout 20 cat pipe >" + received + " & " + withOutput(writer.command, "pipe") +
+                              "; s=$?; wait; exit $s)");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readText(received), bytes);
+        after = snapshot(folder);
+        after.erase("k.hex");
+        EXPECT_EQ(after, before);
+    }
+}
+
+// The temporary file is the run's own: a user's file called like the output
+// with ".tmp" added is never touched.
+TEST_F(ToolOutputs, AUsersTmpFileSurvives) {
+    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable}) {
+        SCOPED_TRACE(writer.label);
+        const std::string bytes = writtenBy(writer);
+        const std::string folder = preparedFolder();
+        writeText(folder + "/out.tmp", "the user's own file\n");
+        const CommandOutcome r = runIn(folder, withOutput(writer.command, "out"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readText(folder + "/out.tmp"), "the user's own file\n");
+        EXPECT_EQ(readText(folder + "/out"), bytes);
+    }
+}
+
+// A run that fails, before writing or part-way through (the file size limit
+// stands for a full disk), leaves what was at the output's path byte for
+// byte, and no temporary file.
+TEST_F(ToolOutputs, AFailingRunLeavesTheFolderAsItWas) {
+    struct Case {
+        const char* label;
+        std::string command;
+        int status;
+        std::string error; // part of standard error
+    };
+    const Case cases[] = {
+        {"fxasm, errors in the source", kFxasmPath + " bad.fxasm -o out", 1, "bad.fxasm:2: unknown operation 'FOO'\n"},
+        {"fxasm, errors in the source, a listing", kFxasmPath + " bad.fxasm -o k.hex --listing out", 1,
+         "; no output written\n"},
+        {"fxasm, arguments swapped", kFxasmPath + " -o out missing.hex", 2, "fxasm: cannot read missing.hex: "},
+        {"fxasm, the disk fills up", withFileSizeLimit(kFxasmPath + " k.fxasm -o out"), 2,
+         "fxasm: cannot write 'out': File too large\n"},
+        {"fxasm, errors in the source, output a link to /dev/null", kFxasmPath + " bad.fxasm -o null", 1,
+         "; no output written\n"},
+        {"fxembed, a text it cannot embed", kFxembedPath + " out prog p.hex bad.names", 1,
+         "fxembed: bad.names holds a carriage return"},
+        {"fxembed, the disk fills up", withFileSizeLimit(kFxembedPath + " out prog p.hex p.names"), 1,
+         "fxembed: cannot write 'out': File too large\n"},
+        {"fxrender, the disk fills up", withFileSizeLimit(kFxrenderPath + " in.wav -o out --tail 0"), 1,
+         "fxrender: cannot write the output: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string folder = preparedFolder();
+        writeText(folder + "/out", "the user's file\n");
+        fs::create_symlink("/dev/null", folder + "/null");
+        const Snapshot before = snapshot(folder);
+        const CommandOutcome r = runIn(folder, c.command);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        EXPECT_EQ(snapshot(folder), before);
+        EXPECT_EQ(readText(folder + "/out"), "the user's file\n");
+    }
+}
+
+// A new output gets the permissions a new file gets (0666 less the umask),
+// not the temporary file's private ones; a replaced output keeps its own.
+TEST_F(ToolOutputs, PermissionsOfNewAndReplacedOutputs) {
+    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxrenderWav}) {
+        SCOPED_TRACE(writer.label);
+        const std::string folder = preparedFolder();
+        CommandOutcome r = runIn(folder, "umask 027 && " + withOutput(writer.command, "new"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(modeOf(folder + "/new"), 0640u);
+
+        writeText(folder + "/old", "the user's file\n");
+        fs::permissions(folder + "/old", fs::perms(0604));
+        r = runIn(folder, "umask 027 && " + withOutput(writer.command, "old"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(modeOf(folder + "/old"), 0604u);
+        // Replaced (a WAV file's header holds the time it was written: compare lengths).
+        EXPECT_EQ(readText(folder + "/old").size(), readText(folder + "/new").size());
+    }
+}
+
+// What a tool prints must reach its standard output: a full disk there is a
+// failed run, said in one line.
+TEST_F(ToolOutputs, AStandardOutputThatCannotBeWrittenFailsTheRun) {
+    struct Case {
+        const char* tool;
+        std::string command;
+        bool reasonKnown; // a short text fails at the final flush, which tells why
+    };
+    const Case cases[] = {
+        {"fxdis", kFxasmPath + " k.fxasm -o tiny.hex && " + kFxdisPath + " tiny.hex", true},
+        {"fxdis", kFxdisPath + " p.hex", false}, // fails while printing, its reason gone by the end
+        {"fxrender", kFxrenderPath + " --help", true},
+        {"fxrender", kFxrenderPath + " in.wav -o out.wav --tail 0", true}, // the summary
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string folder = preparedFolder();
+        const CommandOutcome r = runIn(folder, "((" + c.command + ") >/dev/full)");
+        EXPECT_EQ(r.status, 1);
+        const std::string message = std::string(c.tool) + ": cannot write the standard output";
+        if (c.reasonKnown) {
+            EXPECT_EQ(r.err, message + ": No space left on device\n");
+        } else {
+            EXPECT_EQ(r.err, message + "\n");
+        }
+    }
+}
+
+} // namespace
