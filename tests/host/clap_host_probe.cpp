@@ -5,9 +5,7 @@
 // so a test process that has opened an editor cannot stand in for a machine
 // without a display.)
 //
-// usage: clap_host_probe BUNDLE load
-//        clap_host_probe BUNDLE no-display
-//        clap_host_probe BUNDLE display-lost unset|DISPLAY
+// usage: clap_host_probe BUNDLE load|no-display|server-gone
 //
 //   load          loads the bundle and inits its entry, creates and inits
 //                 the plug-in, destroys it and closes the bundle: a host's
@@ -15,10 +13,10 @@
 //   no-display    run where no X server can be reached: the GUI is refused
 //                 at create and set_parent, and the plug-in plays and keeps
 //                 its state exactly as a twin that was never asked for one.
-//   display-lost  run with an X server: the GUI is created, then DISPLAY is
-//                 unset or set to the given value before set_parent, which
-//                 is refused and leaves nothing with the host; with DISPLAY
-//                 back, set_parent opens the editor.
+//   server-gone   the GUI is created on an X server of the probe's own
+//                 (Xvfb), which then ends: set_parent is refused and adds
+//                 nothing with the host, destroy leaves it nothing, create
+//                 is refused from then on, and the plug-in plays on.
 //
 // Says nothing and exits 0 when every check holds; otherwise one line per
 // failed check on standard error and exit 1. Exit 2: wrong use, or the
@@ -34,12 +32,18 @@
 #include "X11Window.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,8 +87,10 @@ clap_window madeUpWindow() {
     return window;
 }
 
-bool hostHoldsNothing(const HostContext& host) {
-    return host.timers.empty() && host.fds.empty() && host.timerRegistrations == 0 && host.fdRegistrations == 0;
+bool hostHoldsNothingNow(const HostContext& host) { return host.timers.empty() && host.fds.empty(); }
+
+bool hostWasAskedForNothing(const HostContext& host) {
+    return hostHoldsNothingNow(host) && host.timerRegistrations == 0 && host.fdRegistrations == 0;
 }
 
 // Both channels of every block: a 220 Hz sine in, REVERB at 0.8 from the
@@ -128,7 +134,7 @@ int noDisplay(const ClapBundle& bundle) {
     const auto size = gui.size();
     check(size && size->first == 394 && size->second == 722, "get_size is not 394 x 722");
     gui.destroy();
-    check(hostHoldsNothing(asked.host), "the host was asked for timers or fds");
+    check(hostWasAskedForNothing(asked.host), "the host was asked for timers or fds");
 
     const std::vector<float> played = play(*asked.plugin);
     const std::vector<float> twinPlayed = play(*twin.plugin);
@@ -148,14 +154,62 @@ int noDisplay(const ClapBundle& bundle) {
     return s_failures == 0 ? 0 : 1;
 }
 
-// Created with an X server; DISPLAY taken away before set_parent.
-int displayLost(const ClapBundle& bundle, const char* lostDisplay) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::fprintf(stderr, "clap_host_probe: display-lost needs DISPLAY\n");
-        return 2;
+// An X server of the probe's own (Xvfb), which it can take away.
+class PrivateServer {
+public:
+    // Starts Xvfb on a free display and points DISPLAY at it; false (with
+    // a message) when it does not come up.
+    bool start() {
+        int fds[2];
+        if (pipe(fds) != 0) return fail("no pipe");
+        const std::string displayFd = std::to_string(fds[1]);
+        const char* args[] = {"Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", "640x480x24",
+                              "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(args), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            pid_ = -1;
+            return fail("Xvfb did not start");
+        }
+        // Xvfb writes its display number once it takes connections.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return fail("Xvfb gave no display number");
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
     }
-    const std::string original = display;
+    // Ends the server and waits for it to go.
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    ~PrivateServer() { stop(); }
+
+private:
+    static bool fail(const char* what) {
+        std::fprintf(stderr, "clap_host_probe: %s\n", what);
+        return false;
+    }
+    pid_t pid_ = -1;
+};
+
+// The GUI created on an X server that then goes away: set_parent is refused
+// and adds nothing with the host, destroy leaves the host nothing, a new
+// create is refused, and the plug-in plays on.
+int serverGone(const ClapBundle& bundle) {
+    PrivateServer server;
+    if (!server.start()) return 2;
     std::string error;
     auto window = fxhost::X11Window::open(394, 722, error);
     if (!window) {
@@ -166,37 +220,34 @@ int displayLost(const ClapBundle& bundle, const char* lostDisplay) {
     if (!make(bundle, asked)) return 2;
     PluginGui gui(asked.plugin->plugin());
     check(gui.create(), "create gave false with an X server");
-    if (std::strcmp(lostDisplay, "unset") == 0)
-        unsetenv("DISPLAY");
-    else
-        setenv("DISPLAY", lostDisplay, 1);
-    check(!gui.setParent(window->clapWindow()), "set_parent gave true without an X server");
-    check(hostHoldsNothing(asked.host), "a refused set_parent left timers or fds with the host");
-    check(window->children().empty(), "a refused set_parent left a window");
+    const clap_window parent = window->clapWindow();
+    server.stop();
 
-    setenv("DISPLAY", original.c_str(), 1);
-    check(gui.setParent(window->clapWindow()), "set_parent gave false with the X server back");
-    check(window->children().size() == 1, "the editor's window is not in the parent");
-    check(asked.host.fds.size() == 1, "the X connection is not watched");
+    const int timersBefore = asked.host.timerRegistrations;
+    const int fdsBefore = asked.host.fdRegistrations;
+    check(!gui.setParent(parent), "set_parent gave true with the X server gone");
+    check(asked.host.timerRegistrations == timersBefore && asked.host.fdRegistrations == fdsBefore,
+          "a refused set_parent registered timers or fds with the host");
+    check(!gui.setParent(parent), "a second set_parent gave true with the X server gone");
     gui.destroy();
-    check(asked.host.timers.empty() && asked.host.fds.empty(), "destroy left timers or fds with the host");
-    check(window->children().empty(), "destroy left the editor's window");
+    check(hostHoldsNothingNow(asked.host), "destroy left timers or fds with the host");
+    check(!gui.create(), "create gave true with the X server gone");
+    check(hostHoldsNothingNow(asked.host), "a refused create left timers or fds with the host");
     check(play(*asked.plugin).size() == size_t(kBlocks) * kBlock * 2, "the plug-in did not play");
     return s_failures == 0 ? 0 : 1;
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: clap_host_probe BUNDLE load|no-display|display-lost unset|DISPLAY\n");
+    std::fprintf(stderr, "usage: clap_host_probe BUNDLE load|no-display|server-gone\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return usage();
+    if (argc != 3) return usage();
     const std::string road = argv[2];
-    if (road == "display-lost" ? argc != 4 : argc != 3) return usage();
-    if (road != "load" && road != "no-display" && road != "display-lost") return usage();
+    if (road != "load" && road != "no-display" && road != "server-gone") return usage();
 
     std::string error;
     auto bundle = ClapBundle::open(argv[1], error);
@@ -209,5 +260,5 @@ int main(int argc, char** argv) {
         return make(*bundle, scanned) ? 0 : 2;
     }
     if (road == "no-display") return noDisplay(*bundle);
-    return displayLost(*bundle, argv[3]);
+    return serverGone(*bundle);
 }
