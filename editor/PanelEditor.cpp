@@ -75,15 +75,21 @@ PanelEditor::PanelEditor(FXCorePlugin& owner) : plugin(owner) {}
 
 PanelEditor::~PanelEditor() { close(); }
 
+bool PanelEditor::connectToDisplay() { return fxcoreplug::connectToDisplay(); }
+
 bool PanelEditor::open(void* parent) {
     if (frame)
         return true;
     const layouts::PanelLayout& layout = layouts::layoutNamed(plugin.activeControlNames().panel);
 
     frame = new CFrame(CRect(0, 0, layout.width, layout.height), nullptr);
-    // A parent the platform refuses leaves a frame without a window; the
-    // editor runs on regardless, as it would behind a hidden window.
-    openFrameInParent(*frame, parent);
+    // Without a window (no X server, a parent the platform refuses) the
+    // editor stays closed, as it was before the call.
+    if (!openFrameInParent(*frame, parent)) {
+        closeFrame(*frame);
+        frame = nullptr;
+        return false;
+    }
     frame->setZoom(scale);
 
     // Every knob turns by dragging straight up or down.

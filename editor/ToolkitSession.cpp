@@ -1,7 +1,5 @@
 #include "ToolkitSession.h"
 
-#include <dlfcn.h>
-
 #include "vstgui/lib/vstguidebug.h"
 #include "vstgui/lib/vstguiinit.h"
 
@@ -13,7 +11,10 @@ void silenceToolkitAssertions() {
 
 ToolkitSession::ToolkitSession() {
     silenceToolkitAssertions();
-    VSTGUI::init(dlopen(nullptr, RTLD_LAZY));
+    // No module handle: with one VSTGUI looks for a bundle folder beside the
+    // program's binary, and for the main program's handle it finds no path
+    // and says so on standard error.
+    VSTGUI::init(nullptr);
 }
 
 ToolkitSession::~ToolkitSession() { VSTGUI::exit(); }

@@ -10,8 +10,8 @@ namespace fxcoreplug {
 void silenceToolkitAssertions();
 
 // VSTGUI prepared for a program of our own for the lifetime of the object,
-// with the main program's handle (such a program has no bundle) and silenced
-// assertions. One per program, made before any bitmap or frame.
+// without a bundle (such a program has none) and with silenced assertions.
+// One per program, made before any bitmap or frame.
 class ToolkitSession {
 public:
     ToolkitSession();

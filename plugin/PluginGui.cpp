@@ -1,6 +1,7 @@
 // The GUI extension's side of the plug-in object: one PanelEditor, created,
 // opened into the host's window, sized, closed and deleted on the host's
-// word, all on the main thread.
+// word, all on the main thread. Where no X server can be reached, create and
+// set_parent give false and leave the plug-in as it was.
 
 #include "FXCorePlugin.h"
 
@@ -42,6 +43,11 @@ bool FXCorePlugin::guiCreate(const char* api, bool floating) {
     // Without the host's main loop the editor could neither draw nor tick.
     const auto carrier = HostRunLoop::carrierFor(&clapPlugin, host);
     if (!carrier) return false;
+#endif
+    // Without a display no editor: the host hears it here, before it makes
+    // a window for one.
+    if (!PanelEditor::connectToDisplay()) return false;
+#if !defined(__APPLE__)
     HostRunLoop::shared()->attach(*carrier);
 #endif
     editor = std::make_unique<PanelEditor>(*this);

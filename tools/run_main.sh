@@ -20,13 +20,9 @@ BUNDLE=$HOME/.clap/FXCorePedal.clap
 
 echo "== Rendering the demo phrase through each mode"
 mkdir -p "$OUT"
-# Installed less than four folders deep (root's ~/.clap), the plug-in leaves
-# VSTGUI without a bundle folder, and VSTGUI says so on standard error; the
-# editor needs none, so that one line is dropped here.
 render() { # mode, knob settings...
     local mode=$1; shift
-    "$BUILD/tools/render/fxrender" --plugin "$BUNDLE" --mode "$mode" "$@" -o "$OUT/demo-$mode.wav" \
-        2> >(grep -vx 'Could not determine bundle location.' >&2)
+    "$BUILD/tools/render/fxrender" --plugin "$BUNDLE" --mode "$mode" "$@" -o "$OUT/demo-$mode.wav"
 }
 render shimmer --reverb 0.75 --delay 0.3 --mix 0.6 --tweak 0.95
 render echo --reverb 0.4 --delay 0.6 --mix 0.6 --tweak 0.8

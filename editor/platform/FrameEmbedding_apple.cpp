@@ -6,6 +6,8 @@
 
 namespace fxcoreplug {
 
+bool connectToDisplay() { return true; }
+
 bool openFrameInParent(VSTGUI::CFrame& frame, void* parent) {
     return frame.open(parent, VSTGUI::PlatformType::kNSView);
 }

@@ -27,27 +27,61 @@ namespace {
 // backend): reopening an editor would abort the host. So the first
 // connection is kept, by one use of VSTGUI's run loop, until the binary is
 // unloaded (or the process ends).
+bool s_connectionKept = false;
+
 struct ConnectionKeeper {
-    bool kept = false;
     ~ConnectionKeeper() {
         // A host that still carries the run loop may be gone by now: then
         // the connection is left to the process's end.
-        if (kept && HostRunLoop::shared()->carrierCount() == 0)
+        if (HostRunLoop::shared()->carrierCount() == 0)
             VSTGUI::X11::RunLoop::exit();
     }
 };
 
 void keepConnection() {
-    static ConnectionKeeper s_keeper;
-    if (s_keeper.kept)
+    if (s_connectionKept)
         return;
-    VSTGUI::X11::RunLoop::init(HostRunLoop::shared());
-    s_keeper.kept = true;
+    // Statics go in the reverse order of their making, and the keeper's
+    // farewell uses both run loops, ours and VSTGUI's: they are made first.
+    const VSTGUI::SharedPointer<HostRunLoop>& runLoop = HostRunLoop::shared();
+    VSTGUI::X11::RunLoop::instance();
+    static ConnectionKeeper s_keeper;
+    VSTGUI::X11::RunLoop::init(runLoop);
+    s_connectionKept = true;
 }
 
 } // namespace
 
+bool connectToDisplay() {
+    if (!s_connectionKept) {
+        // VSTGUI connects to the server that DISPLAY names and goes on with
+        // a failed connection as with a working one, into a crash; so that
+        // server is asked first, on a connection of our own. Ours is closed
+        // only once VSTGUI's is up: an X server that loses its last client
+        // resets, refusing connections meanwhile (the host's own, say).
+        xcb_connection_t* probe = xcb_connect(nullptr, nullptr);
+        const bool reached = !xcb_connection_has_error(probe);
+        if (reached)
+            keepConnection();
+        xcb_disconnect(probe);
+        if (!reached)
+            return false;
+    }
+    // The kept connection serves every frame from now on, whatever DISPLAY
+    // says by then; a server that has gone shows on the next exchange.
+    xcb_connection_t* connection = VSTGUI::X11::RunLoop::instance().getXcbConnection();
+    if (!connection || xcb_connection_has_error(connection))
+        return false;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    // Events that came with the reply wait in xcb's queue, where a watch on
+    // the connection's fd does not see them: hand them on now.
+    HostRunLoop::shared()->dispatchWaitingEvents();
+    return !xcb_connection_has_error(connection);
+}
+
 bool openFrameInParent(VSTGUI::CFrame& frame, void* parent) {
+    if (!connectToDisplay())
+        return false;
     VSTGUI::X11::FrameConfig config;
     config.runLoop = HostRunLoop::shared();
     if (!frame.open(parent, VSTGUI::PlatformType::kX11EmbedWindowID, &config))
@@ -56,7 +90,6 @@ bool openFrameInParent(VSTGUI::CFrame& frame, void* parent) {
     xcb_connection_t* connection = VSTGUI::X11::RunLoop::instance().getXcbConnection();
     if (!window || !connection)
         return false;
-    keepConnection();
     xcb_map_window(connection, window->getX11WindowID());
     xcb_flush(connection);
     return true;

@@ -1,6 +1,8 @@
 // The "clap.gui" table and its plug-in members: what is offered (the "x11"
 // window API, never floating, one fixed size) and what is refused, before
-// and after the editor exists. Only set_parent needs an X display.
+// and after the editor exists. create and set_parent need an X display, so
+// the cases after a successful create skip without one (gui_headless_test
+// has the calls where no X server can be reached).
 #include "GuiTestSupport.h"
 
 #include "PluginGui.h"
@@ -52,6 +54,7 @@ TEST(GuiExtension, CreateRefusesWhatIsNotOfferedAndMakesNoEditor) {
 }
 
 TEST(GuiExtension, CreateWantsTheHostsTimersAndFds) {
+    FXTEST_REQUIRE_DISPLAY();
     for (int lacking = 0; lacking < 2; ++lacking) {
         EditorHarness h;
         (lacking == 0 ? h.host.offerTimerSupport : h.host.offerPosixFdSupport) = false;
@@ -64,6 +67,7 @@ TEST(GuiExtension, CreateWantsTheHostsTimersAndFds) {
 }
 
 TEST(GuiExtension, CreateTwiceKeepsOneEditorAndDestroyDeletesIt) {
+    FXTEST_REQUIRE_DISPLAY();
     EditorHarness h;
     const clap_plugin_gui* gui = guiOf(*h.plugin);
     const clap_plugin* p = &h.plugin->clapPlugin;
@@ -93,6 +97,7 @@ TEST(GuiExtension, WithoutAnEditorParentAndShowAreRefused) {
     h.plugin->guiClickForTesting(fxtest::kFootswitchX, fxtest::kFootswitchY); // no editor: nothing
     EXPECT_EQ(h.plugin->guiWrite.load(), 0u);
 
+    FXTEST_REQUIRE_DISPLAY();
     ASSERT_TRUE(gui->create(p, "x11", false));
     EXPECT_TRUE(gui->show(p));
     EXPECT_TRUE(gui->hide(p));
@@ -108,6 +113,7 @@ TEST(GuiExtension, OneFixedSize) {
     const clap_plugin* p = &h.plugin->clapPlugin;
     for (int withEditor = 0; withEditor < 2; ++withEditor) {
         if (withEditor) {
+            FXTEST_REQUIRE_DISPLAY();
             ASSERT_TRUE(gui->create(p, "x11", false));
         }
         uint32_t width = 1, height = 1;

@@ -265,9 +265,8 @@ TEST(BundleReload, OpenCloseOpen) {
     }
 }
 
-// Installed where the toolkit finds no bundle folder three levels up
-// (/root/.clap/FXCorePedal.clap is such a place), the bundle still loads
-// and makes its plug-in.
+// Installed at any depth (/root/.clap/FXCorePedal.clap has three path
+// components), the bundle loads and makes its plug-in.
 TEST(BundleReload, LoadsFromShallowFolders) {
     const std::string unique = std::to_string(getpid());
     const std::filesystem::path places[] = {
