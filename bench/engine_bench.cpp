@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "EmbeddedPrograms.h"
+#include "NativePrograms.h"
 #include "FXCoreCore.h"
 #include "FXCoreProgram.h"
 #include "FXCoreOperations.h"
@@ -134,17 +136,24 @@ void BM_Run_Log2Exp2_1024(benchmark::State& state) {
 }
 
 // The pedal's own firmware, one program per mode, with the pots in the
-// middle and a signal at the input.
+// middle and a signal at the input; interpreted (path 0) and as the native
+// code generated for it at build time (path 1).
 void BM_Run_EmbeddedProgram(benchmark::State& state) {
     const auto& entry = fxcoreplug::kEmbeddedPrograms[state.range(0)];
+    const bool native = state.range(1) != 0;
     FXCoreProgram program;
     if (!program.loadFromText(entry.hexText).ok) {
         state.SkipWithError("program does not load");
         return;
     }
-    state.SetLabel(entry.name);
+    state.SetLabel(std::string(entry.name) + (native ? " native" : " interpreted"));
     FXCoreCore core;
+    if (native) core.setNativePrograms(fxcoreplug::kNativePrograms, fxcoreplug::kNativeProgramCount);
     program.applyTo(core);
+    if (core.runsNative() != native) {
+        state.SkipWithError("the program does not run on the path asked for");
+        return;
+    }
     const float pots[6] = {0.5f, 0.5f, 0.5f, 0.9f, 0.0f, 0.0f};
     core.setPots(pots);
     float in[4] = {0.25f, -0.25f, 0.0f, 0.0f};
@@ -156,7 +165,7 @@ void BM_Run_EmbeddedProgram(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Run_FirmwareMix330);
-BENCHMARK(BM_Run_EmbeddedProgram)->DenseRange(0, 2);
+BENCHMARK(BM_Run_EmbeddedProgram)->ArgsProduct({{0, 1, 2}, {0, 1}})->ArgNames({"program", "native"});
 BENCHMARK(BM_Run_FirmwareMix1024);
 BENCHMARK(BM_Run_Xftap1024);
 BENCHMARK(BM_Run_Lfotap1024);

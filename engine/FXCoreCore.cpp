@@ -2,6 +2,8 @@
 
 #include "FXCoreCore.h"
 
+#include "FXCoreOperations.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,12 +32,17 @@ bool FXCoreCore::setProgram(const uint32_t* words, size_t count) {
         programLength = 0;
         decoded[0] = kEndMarker;
         nativeExecute = nullptr;
+        lfoReadMask = 0;
         return false;
     }
     const size_t n = std::min<size_t>(count, kProgramWords);
     std::copy(words, words + n, program);
     std::fill(program + n, program + kProgramWords, 0u);
-    for (size_t i = 0; i < n; ++i) decoded[i] = decodeWord(program[i]);
+    lfoReadMask = 0;
+    for (size_t i = 0; i < n; ++i) {
+        decoded[i] = decodeWord(program[i]);
+        lfoReadMask |= lfoOutputsRead(decoded[i]);
+    }
     decoded[n] = kEndMarker;
     programLength = int32_t(n);
     programLoaded = true;
@@ -61,6 +68,17 @@ void FXCoreCore::matchNativeProgram() {
             return;
         }
     }
+}
+
+// The LFOs whose outputs a word reads, as bits 0..3: LDSF of an LFO output
+// SFR, and LFOTAP, whose decoded constant is the SFR it sweeps with.
+uint32_t FXCoreCore::lfoOutputsRead(const DecodedWord& d) {
+    if (d.handler >= kOperationCount) return 0;
+    const unsigned op = kOperations[d.handler].number;
+    if (op != LDSF && op != LFOTAP) return 0;
+    const int sfrIndex = d.k;
+    if (sfrIndex < SFR_LFO0_SIN || sfrIndex >= SFR_LFO0_SIN + 2 * kLfos) return 0;
+    return 1u << ((sfrIndex - SFR_LFO0_SIN) / 2);
 }
 
 // Restarts the run state from the stored presets. Program, presets, sample

@@ -292,21 +292,30 @@ private:
     int execute(const DecodedWord* code, int end);
 
     void resetBody();
+    void updateSwitchDebounce(uint32_t& edges);
     void storeDuty(uint64_t sum0, uint64_t sum1, uint64_t count, uint32_t epoch);
     void publishDuty();
 
     DecodedWord decoded[kProgramWords + 1] = {}; // the program, then the end marker
 
     void matchNativeProgram();
+    static uint32_t lfoOutputsRead(const DecodedWord& d);
     const NativeProgram* nativePrograms = nullptr;
     size_t nativeProgramCount = 0;
     void (*nativeExecute)(FXCoreCore&) = nullptr; // the loaded program's native code, if any
 
-    // Sine and cosine of each LFO are recomputed only when its phase moved:
-    // LFOs at rate 0 (most of them, in most programs) cost nothing. The
-    // phase they were last evaluated at is NaN after a reset, so that the
-    // first sample evaluates them.
+    // Sine and cosine of an LFO are evaluated only for an LFO whose outputs
+    // the loaded program reads (bit k of lfoReadMask: LDSF of its SFRs or
+    // LFOTAP of them), and then only when its phase moved: LFOs at rate 0
+    // cost nothing, and the outputs of an LFO that no word reads keep their
+    // last values while its phase runs on. The phase they were last evaluated
+    // at is NaN after a reset, so that the first sample evaluates them.
+    uint32_t lfoReadMask = 0;
     double lfoEvaluatedPhase[kLfos] = {};
+    // Each LFO's phase step for its rate, kept while the rate stays, which
+    // spares a division per LFO and sample.
+    int32_t lfoStepRate[kLfos] = {};
+    double lfoStep[kLfos] = {};
     int32_t lfoSin[kLfos] = {};
     int32_t lfoCos[kLfos] = {};
 };

@@ -53,10 +53,17 @@ void FXCoreCore::updatePots() {
 
 void FXCoreCore::updateLFOs() {
     for (int k = 0; k < kLfos; ++k) {
-        double phase = lfoPhase[k] + double(sfr[SFR_LFO0_RATE + k]) / 2147483647.0;
+        const int32_t rate = sfr[SFR_LFO0_RATE + k];
+        if (rate != lfoStepRate[k]) {
+            lfoStepRate[k] = rate;
+            lfoStep[k] = double(rate) / 2147483647.0;
+        }
+        double phase = lfoPhase[k] + lfoStep[k];
         if (phase >= kTwoPi) phase -= kTwoPi;
         else if (phase < 0.0) phase += kTwoPi;
         lfoPhase[k] = phase;
+        // No word of the program reads this LFO's outputs: nothing to evaluate.
+        if (((lfoReadMask >> k) & 1u) == 0) continue;
         // The outputs depend on the phase alone; an LFO that stands still
         // (rate 0) keeps its last pair without evaluating sine and cosine.
         // After a reset the evaluated phase is NaN, which no phase equals.

@@ -4,6 +4,9 @@
 #include "FXCoreCore.h"
 #include "FXCoreSfrMap.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace fxcore {
 
 namespace {
@@ -34,6 +37,20 @@ void FXCoreCore::setPin(int pin, bool pressed) {
 
 void FXCoreCore::updateSwitches() {
     uint32_t edges = 0;
+    if (((pins ^ switchLevels) & 0x3Fu) == 0) {
+        // Every pin at its debounced level (nearly every sample): no count
+        // runs and no edge comes.
+        std::fill(std::begin(switchDebounceCount), std::end(switchDebounceCount), 0);
+    } else {
+        updateSwitchDebounce(edges);
+    }
+    sfr[SFR_SWITCHES] =
+        int32_t((switchLevels & 0x1Fu) | ((switchLevels & 0x20u) << 10) | edges);
+    sfr[SFR_PINS] = int32_t(pins & 0xFFFFu);
+    switchEdges = edges;
+}
+
+void FXCoreCore::updateSwitchDebounce(uint32_t& edges) {
     for (int p = 0; p < kSwitchPins; ++p) {
         const uint32_t raw = (pins >> p) & 1u;
         const uint32_t level = (switchLevels >> p) & 1u;
@@ -48,10 +65,6 @@ void FXCoreCore::updateSwitches() {
                 edges |= 1u << (raw == 0 ? kSwitchPressedEdgeShift + p : kSwitchReleasedEdgeShift + p);
         }
     }
-    sfr[SFR_SWITCHES] =
-        int32_t((switchLevels & 0x1Fu) | ((switchLevels & 0x20u) << 10) | edges);
-    sfr[SFR_PINS] = int32_t(pins & 0xFFFFu);
-    switchEdges = edges;
 }
 
 void FXCoreCore::updateTapTempo() {
@@ -111,11 +124,13 @@ void FXCoreCore::updateTapTempo() {
 }
 
 void FXCoreCore::updateOverflow() {
+    // The magnitudes are whole numbers, so |v| >= kOverflowThreshold holds
+    // exactly when |v| reaches the next whole number above it.
+    constexpr int64_t kOverflowMagnitude = int64_t(kOverflowThreshold) + 1;
+    static_assert(double(kOverflowMagnitude - 1) < kOverflowThreshold && double(kOverflowMagnitude) > kOverflowThreshold);
+    const auto over = [](int32_t v) { return uint32_t(v >= kOverflowMagnitude || v <= -kOverflowMagnitude); };
     uint32_t bits = 0;
-    for (int k = 0; k < 4; ++k) {
-        if (std::fabs(double(lastIn[k])) >= kOverflowThreshold) bits |= 0x100u << k;
-        if (std::fabs(double(out[k])) >= kOverflowThreshold) bits |= 0x1000u << k;
-    }
+    for (int k = 0; k < 4; ++k) bits |= (over(lastIn[k]) << (8 + k)) | (over(out[k]) << (12 + k));
     overflowFlags = bits;
 }
 

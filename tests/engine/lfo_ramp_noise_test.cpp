@@ -14,6 +14,13 @@ constexpr double kTwoPi = 6.283185307179586;
 // rounded half up.
 int32_t lfoValue(double v) { return int32_t(std::floor(v * 2147483647.0 + 0.5)); }
 
+// The engine evaluates an LFO's outputs for a program that reads them: these
+// tests run one whose words read all eight.
+std::vector<uint32_t> readingEveryLfo(std::vector<uint32_t> words = {}) {
+    for (unsigned k = 0; k < 8; ++k) words.push_back(ldsf(k, SFR_LFO0_SIN + k));
+    return words;
+}
+
 class LfoTest : public CoreTest {
 protected:
     void withRates(int32_t r0, int32_t r1, int32_t r2, int32_t r3) {
@@ -24,7 +31,7 @@ protected:
         p.sfr[SFR_LFO0_RATE + 3] = r3;
         for (int i = 34; i <= 43; ++i) p.sfr[i] = 12345 + i; // overwritten from the first sample on
         core.setPresets(p);
-        load({kNop});
+        load(readingEveryLfo());
     }
 };
 
@@ -101,12 +108,34 @@ TEST_F(LfoTest, FullScaleIs2To31Minus1BothWays) {
 
 TEST_F(LfoTest, ARateWrittenByTheProgramActsFromTheNextSample) {
     withRates(0, 0, 0, 0);
-    load({opWord(LDHK) | fieldRa(0) | fieldK16(0x7FFF), stsf(0, SFR_LFO0_RATE)});
+    load(readingEveryLfo({opWord(LDHK) | fieldRa(0) | fieldK16(0x7FFF), stsf(0, SFR_LFO0_RATE)}));
     core.run(nullptr);
     EXPECT_EQ(core.sfr[SFR_LFO0_SIN], 0);
     EXPECT_EQ(core.sfr[SFR_LFO0_RATE], 0x7FFF0000);
     core.run(nullptr);
     EXPECT_EQ(core.lfoPhase[0], 0x7FFF0000 / 2147483647.0);
+}
+
+// Sine and cosine are evaluated only for an LFO that some word reads (LDSF of
+// its sine or cosine, or LFOTAP): the others keep their outputs while their
+// phases run on, and nothing a program can see differs.
+TEST_F(LfoTest, OnlyTheLfosAProgramReadsAreEvaluated) {
+    FXCoreCore::Presets p = defaultTimingPresets();
+    for (int k = 0; k < 4; ++k) p.sfr[SFR_LFO0_RATE + k] = 1000000 * (k + 1);
+    for (int i = 34; i <= 41; ++i) p.sfr[i] = 12345 + i;
+    core.setPresets(p);
+    // LFO1 through its cosine alone, LFO3 through LFOTAP; LFO0 and LFO2 unread.
+    load({ldsf(0, SFR_LFO0_SIN + 3), opWord(LFOTAP) | fieldLfo(6, false) | fieldOff15(0)});
+    runSamples(5);
+    for (int k = 0; k < 4; ++k) {
+        double phase = 0.0;
+        for (int n = 0; n < 5; ++n) phase += 1000000.0 * (k + 1) / 2147483647.0;
+        EXPECT_EQ(core.lfoPhase[k], phase) << k;
+        const bool read = k == 1 || k == 3;
+        EXPECT_EQ(core.sfr[SFR_LFO0_SIN + 2 * k], read ? lfoValue(std::sin(phase)) : 12345 + 34 + 2 * k) << k;
+        EXPECT_EQ(core.sfr[SFR_LFO0_SIN + 2 * k + 1], read ? lfoValue(std::cos(phase)) : 12345 + 35 + 2 * k) << k;
+    }
+    EXPECT_EQ(core.creg[0], lfoValue(std::cos(5 * 2000000.0 / 2147483647.0)));
 }
 
 using RampTest = CoreTest;
