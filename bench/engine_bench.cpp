@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -173,6 +175,47 @@ BENCHMARK(BM_Run_Log2Exp2_1024);
 BENCHMARK(BM_Run_Adds330);
 BENCHMARK(BM_Run_Empty);
 
+// The console report, and at the end each embedded program's time per
+// sample interpreted and native side by side, with their ratio. With
+// repetitions, the fastest run of each counts.
+class NativeRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const std::string name = run.benchmark_name();
+            const double ns = run.GetAdjustedRealTime();
+            auto [it, fresh] = best_.emplace(name, ns);
+            if (!fresh && ns < it->second) it->second = ns;
+        }
+    }
+
+    void printRatios() const {
+        bool header = false;
+        for (int program = 0; program < 3; ++program) {
+            const std::string base = "BM_Run_EmbeddedProgram/program:" + std::to_string(program) + "/native:";
+            const auto interpreted = best_.find(base + "0"), native = best_.find(base + "1");
+            if (interpreted == best_.end() || native == best_.end()) continue;
+            if (!header) std::printf("\nEmbedded programs, ns per sample: interpreted, native, ratio\n");
+            header = true;
+            std::printf("  %-22s %8.1f %8.1f %6.2fx\n", fxcoreplug::kEmbeddedPrograms[program].name,
+                        interpreted->second, native->second, interpreted->second / native->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> best_;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    NativeRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,6 +4,8 @@
 
 #include "FXCorePlugin.h"
 
+#include "NativePrograms.h"
+
 #include "PanelEditor.h"
 #include "PluginClap.h"
 #include "ProgramNames.h"
@@ -42,6 +44,9 @@ FXCorePlugin::FXCorePlugin(const clap_host* h) : FXCorePlugin(h, kEmbeddedProgra
 FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int count)
     : clapPlugin(makeClapPlugin(this)), host(h), paramValues(size_t(kParamCount)) {
     const int n = table ? std::max(count, 0) : 0;
+    // The embedded programs run as the native code the build made of them;
+    // any other program (a custom one from a saved state) is interpreted.
+    core.setNativePrograms(kNativePrograms, kNativeProgramCount);
 
     const std::vector<ParamDef>& defs = paramDefs();
     for (int row = 0; row < kParamCount; ++row) storeRow(row, defs[size_t(row)].defaultValue);

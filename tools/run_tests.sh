@@ -9,10 +9,15 @@ ROOT=$PWD
 JOBS=${JOBS:-$(nproc)}
 BUILD=${FXCORE_BUILD_DIR:-$ROOT/build}
 
-configure_and_build() { # dir, [--target name], extra cmake args...
+configure_and_build() { # dir, [--target "name ..."], extra cmake args...
     local dir=$1; shift
     local target=()
-    if [ "${1:-}" = "--target" ]; then target=(--target "$2"); shift 2; fi
+    if [ "${1:-}" = "--target" ]; then
+        local names
+        read -ra names <<< "$2"
+        target=(--target "${names[@]}")
+        shift 2
+    fi
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$JOBS" "${target[@]}"
 }
@@ -27,11 +32,11 @@ configure_and_build "$BUILD/fuzz" --target fuzzers \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFXCORE_BUILD_FUZZ=ON -DFXCORE_BUILD_BENCH=OFF
 
-# The stress tests alone. -Wno-tsan: the engine's duty meter is a sequence
-# lock whose fences ThreadSanitizer does not model; every field it guards is
-# atomic, so no race can hide behind them.
-echo "== ThreadSanitizer build (stress tests)"
-configure_and_build "$BUILD/tsan" --target plugin_stress_tests \
+# The stress tests and the native-code differential test. -Wno-tsan: the
+# engine's duty meter is a sequence lock whose fences ThreadSanitizer does not
+# model; every field it guards is atomic, so no race can hide behind them.
+echo "== ThreadSanitizer build (stress tests, native-code differential test)"
+configure_and_build "$BUILD/tsan" --target "plugin_stress_tests native_differential_tests" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFXCORE_SANITIZE=thread -DFXCORE_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-Wno-tsan
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -71,9 +76,9 @@ start_xvfb
 
 echo "== libFuzzer targets over their seed corpora"
 ctest --test-dir "$BUILD/fuzz" -R '^libfuzzer_' --output-on-failure
-echo "== Stress tests (ThreadSanitizer: any report fails)"
+echo "== Stress tests and the native-code differential test (ThreadSanitizer: any report fails)"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-    ctest --test-dir "$BUILD/tsan" -R '^Stress\.' --output-on-failure
+    ctest --test-dir "$BUILD/tsan" -R '^(Stress|Differential)\.' --output-on-failure
 echo "== Tests (Release)"
 ctest --test-dir "$BUILD/release" -j "$JOBS" --output-on-failure
 echo "== Panel screenshot: $BUILD/release/screenshots/panel.png"

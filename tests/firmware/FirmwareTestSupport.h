@@ -7,6 +7,7 @@
 #include "EmbeddedPrograms.h"
 #include "FXCoreCore.h"
 #include "FXCoreProgram.h"
+#include "NativePrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +55,21 @@ inline FXCoreProgram loadEmbedded(int mode) {
     return program;
 }
 
+// The path the programs run on: the native code generated for them, as in
+// the plug-in, or the interpreter (the suite is built once for each).
+#ifdef FXCORE_FIRMWARE_INTERPRETED
+inline constexpr bool kNative = false;
+#else
+inline constexpr bool kNative = true;
+#endif
+
 // One pedal: a core running one embedded program.
 class Pedal {
 public:
     explicit Pedal(int mode, const Knobs& knobs = {}) : core(std::make_unique<FXCoreCore>()) {
+        if (kNative) core->setNativePrograms(fxcoreplug::kNativePrograms, fxcoreplug::kNativeProgramCount);
         EXPECT_TRUE(loadEmbedded(mode).applyTo(*core));
+        EXPECT_EQ(core->runsNative(), kNative);
         setKnobs(knobs);
     }
 

@@ -1,0 +1,43 @@
+// The plug-in runs the pedal's own programs as the native code the build
+// made of them, and a custom program from a saved state on the interpreter.
+#include "PluginTestSupport.h"
+
+#include "EmbeddedPrograms.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace fxcoreplug;
+
+void runOneBlock(FXCorePlugin& p) {
+    fxhost::AudioBlock block(16);
+    fxtest::runBlock(p, block, 16);
+}
+
+TEST(NativePrograms, ThePedalsModesRunNativeACustomProgramInterpreted) {
+    FXCorePlugin p(nullptr);
+    ASSERT_TRUE(p.activate(48000.0, 1, 512));
+    for (int mode = 0; mode < 3; ++mode) {
+        p.setParamFromGui(kParamMode, mode);
+        runOneBlock(p);
+        EXPECT_TRUE(p.core.runsNative()) << "mode " << mode;
+    }
+
+    // A custom program with other words than the pedal's: the interpreter.
+    std::string error;
+    ASSERT_TRUE(p.loadCustomHex(fxtest::variantHex(10), "custom", error)) << error;
+    p.setParamFromGui(kParamProgram, 1.0); // the bank "(loaded)"
+    runOneBlock(p);
+    ASSERT_TRUE(fxtest::engineRuns(p, int(p.programs.size()) - 1));
+    EXPECT_FALSE(p.core.runsNative());
+
+    // The pedal's own ECHO, loaded as a custom program: its words are the
+    // embedded ones, so it runs natively too.
+    ASSERT_TRUE(p.loadCustomHex(kEmbeddedPrograms[1].hexText, "echo again", error)) << error;
+    runOneBlock(p);
+    EXPECT_TRUE(p.core.runsNative());
+    p.deactivate();
+}
+
+} // namespace
