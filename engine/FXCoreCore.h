@@ -156,6 +156,15 @@ public:
         if (x < -2147483648.0) return kIntMin;
         return int32_t(x);
     }
+    // sat32 of the sum or difference of two 32-bit values, without widening.
+    static int32_t addSat32(int32_t a, int32_t b) {
+        int32_t r;
+        return __builtin_add_overflow(a, b, &r) ? int32_t((a >> 31) ^ kIntMax) : r;
+    }
+    static int32_t subSat32(int32_t a, int32_t b) {
+        int32_t r;
+        return __builtin_sub_overflow(a, b, &r) ? int32_t((a >> 31) ^ kIntMax) : r;
+    }
     static double jsRound(double x) { return std::floor(x + 0.5); }
     static int32_t sext(int32_t v, int32_t n) {
         const unsigned s = unsigned(32 - n) & 31;
@@ -214,7 +223,7 @@ public:
     }
     // a + (b - a) x frac, the interpolation of interpRead.
     static int32_t interpolate(int32_t a, int32_t b, double frac) {
-        return sat32(int64_t(a) + mulS31(sat32(int64_t(b) - a), toS31(frac)));
+        return addSat32(a, mulS31(subSat32(b, a), toS31(frac)));
     }
 
     // Register number 0..31: R0..R15, ACC32, FLAGS, MREG0..MREG13.

@@ -87,10 +87,10 @@ FXCORE_EFFECT DelayView delayOf(Core& core) { return {core.delayMem.get(), uint3
 FXCORE_EFFECT void ABS(int32_t& acc, int32_t a) { acc = absSat(a); }
 FXCORE_EFFECT void ADDK(int32_t& acc, int32_t a, int32_t k) { acc = wrapAdd(a, k); }
 FXCORE_EFFECT void ADD(int32_t& acc, int32_t a, int32_t b) { acc = wrapAdd(a, b); }
-FXCORE_EFFECT void ADDS(int32_t& acc, int32_t a, int32_t b) { acc = Core::sat32(int64_t(a) + b); }
-FXCORE_EFFECT void ADDSH(int32_t& acc, int32_t a, int32_t k) { acc = Core::sat32(int64_t(a) + k); }
+FXCORE_EFFECT void ADDS(int32_t& acc, int32_t a, int32_t b) { acc = Core::addSat32(a, b); }
+FXCORE_EFFECT void ADDSH(int32_t& acc, int32_t a, int32_t k) { acc = Core::addSat32(a, k); }
 FXCORE_EFFECT void SUB(int32_t& acc, int32_t a, int32_t b) { acc = wrapSub(a, b); }
-FXCORE_EFFECT void SUBS(int32_t& acc, int32_t a, int32_t b) { acc = Core::sat32(int64_t(a) - b); }
+FXCORE_EFFECT void SUBS(int32_t& acc, int32_t a, int32_t b) { acc = Core::subSat32(a, b); }
 FXCORE_EFFECT void SHLK(int32_t& acc, int32_t a, int32_t k) { acc = Core::shl(a, k); }
 FXCORE_EFFECT void SHL(int32_t& acc, int32_t a, int32_t b) { acc = Core::shl(a, b & 31); }
 FXCORE_EFFECT void SHLSK(int32_t& acc, int32_t a, int32_t k) { acc = Core::satShiftLeft(a, k); }
@@ -169,11 +169,11 @@ FXCORE_EFFECT bool JMP() { return true; }
 // ACC32 and adds R15 back. The register forms negate their coefficient in the
 // read half; the constant forms do not.
 FXCORE_EFFECT void allPassRead(int32_t& acc, int32_t& r15, int32_t tap, int32_t coefficient) {
-    acc = Core::sat32(int64_t(acc) + Core::mulS31(tap, coefficient));
+    acc = Core::addSat32(acc, Core::mulS31(tap, coefficient));
     r15 = tap;
 }
 FXCORE_EFFECT int32_t allPassWrite(int32_t coefficient, int32_t stored, int32_t r15) {
-    return Core::sat32(int64_t(Core::mulS31(coefficient, stored)) + r15);
+    return Core::addSat32(Core::mulS31(coefficient, stored), r15);
 }
 FXCORE_EFFECT void APRDK(int32_t& acc, int32_t& r15, int32_t k, const DelayView& delay, int32_t off) {
     allPassRead(acc, r15, delay.read(off), k);
@@ -230,7 +230,7 @@ FXCORE_EFFECT void XFTAP(int32_t& acc, const Core& core, int32_t k, int32_t sel,
     const double w2 = std::floor(p2);
     const int32_t y2 = delay.interp(wrapAdd(off, int32_t(w2)), p2 - w2);
     const double g = 1.0 - std::fabs(2.0 * phi - 1.0);
-    acc = Core::sat32(int64_t(Core::mulS31(y1, Core::toS31(g))) + Core::mulS31(y2, Core::toS31(1.0 - g)));
+    acc = Core::addSat32(Core::mulS31(y1, Core::toS31(g)), Core::mulS31(y2, Core::toS31(1.0 - g)));
 }
 // FRTAP: a read at a 16.16 fractional offset taken from A, interpolated in
 // integers.
@@ -239,8 +239,9 @@ FXCORE_EFFECT void FRTAP(int32_t& acc, int32_t a, const DelayView& delay, int32_
     const int64_t frac = int64_t(a & 0xFFFF);
     const int32_t x = delay.read(wrapAdd(off, whole));
     const int32_t y = delay.read(wrapAdd(off, wrapAdd(whole, 1)));
-    const int64_t diff = Core::sat32(int64_t(y) - x);
-    acc = Core::sat32(int64_t(x) + ((diff * (frac << 16)) >> 32));
+    const int64_t diff = Core::subSat32(y, x);
+    // |diff x frac / 2^16| < 2^31: the step fits in 32 bits.
+    acc = Core::addSat32(x, int32_t((diff * (frac << 16)) >> 32));
 }
 // SETU: user output SEL takes bit k of A.
 FXCORE_EFFECT void SETU(Core& core, int32_t sel, int32_t a, int32_t k) {
