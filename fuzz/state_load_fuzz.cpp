@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the plug-in's state load, as a host's stream that
 // gives a few bytes per read, and checks what every load must keep:
-// - every parameter value stays within its row's range (or is a NaN);
+// - every parameter value stays within its row's range (never a NaN);
 // - banks are only ever added as "(loaded)", at the end, and only with a
 //   custom program that loaded; a custom program and its texts go together;
 // - a load that fails asks for no re-apply and changes no custom program;
@@ -103,7 +103,7 @@ void checkInvariants(const FXCorePlugin& p, size_t banksBefore) {
     const auto& defs = FXCorePlugin::paramDefs();
     for (size_t row = 0; row < defs.size(); ++row) {
         const double v = p.paramValues[row].load();
-        require(std::isnan(v) || (v >= defs[row].minValue && v <= defs[row].maxValue));
+        require(v >= defs[row].minValue && v <= defs[row].maxValue); // false for a NaN
     }
     require(p.banks.size() == banksBefore || p.banks.size() == banksBefore + 1);
     require(p.banks.data() == p.bankTable && p.publishedBankCount() == int(p.banks.size()));

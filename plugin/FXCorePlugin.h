@@ -243,7 +243,8 @@ private:
     double rowValue(int row) const { return paramValues[size_t(row)].load(std::memory_order_relaxed); }
     void storeRow(int row, double v) { paramValues[size_t(row)].store(v, std::memory_order_relaxed); }
     // Every write of a value through an id: the clamp rule, then the store.
-    // The value stored; nothing for an id the table lacks.
+    // The value stored; nothing (and nothing stored) for an id the table
+    // lacks or a value that is not a number.
     std::optional<double> storeParam(uint32_t id, double value);
     int framesFor(double seconds) const;
     static void pushParamValueEvent(const clap_output_events* out, uint32_t id, double value);

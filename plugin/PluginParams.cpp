@@ -53,8 +53,8 @@ double FXCorePlugin::paramValue(uint32_t id) const {
 std::optional<double> FXCorePlugin::storeParam(uint32_t id, double value) {
     const int row = paramRow(id);
     if (row < 0) return std::nullopt;
-    const double stored = clampToRow(paramDefs()[size_t(row)], value);
-    storeRow(row, stored);
+    const std::optional<double> stored = clampToRow(paramDefs()[size_t(row)], value);
+    if (stored) storeRow(row, *stored);
     return stored;
 }
 

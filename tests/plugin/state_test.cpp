@@ -108,7 +108,7 @@ TEST(StateSave, ValuesAsStoredCustomProgramAndSelectedBank) {
     StatePlugin p;
     std::string error;
     ASSERT_TRUE(p->loadCustomHex(kCustomA, "my program", error));
-    p->slotFor(kParamPot0)->store(std::nan("")); // saved as stored
+    p->slotFor(kParamPot0)->store(1.5);          // saved as stored, not clamped
     p->slotFor(kParamProgram)->store(0.6);       // rounds to bank 1
     auto v = values(*p);
     const auto expected = StateBlob::make(2, pairsOf(v), "my program", kCustomA, "other");
@@ -253,18 +253,20 @@ TEST(StateLoad, Pairs) {
         {"any order; of two pairs of one id the later wins",
          {{kParamOutputTrim, 3}, {kParamPot0, 0.1}, {kParamPot0, 0.7}},
          {{kParamOutputTrim, 3}, {kParamPot0, 0.7}}},
-        {"a NaN passes the clamp rule", {{kParamPot0 + 2, nan}}, {{kParamPot0 + 2, nan}}},
+        {"a NaN is ignored: the value held stays, the pairs after it load",
+         {{kParamPot0 + 2, nan}, {kParamPot0 + 3, 0.1}},
+         {{kParamPot0 + 2, 0.5}, {kParamPot0 + 3, 0.1}}},
+        {"a NaN after a pair of the same id leaves that pair's value",
+         {{kParamOutputTrim, -9}, {kParamOutputTrim, -nan}},
+         {{kParamOutputTrim, -9}}},
+        {"infinities clamp", {{kParamInputTrim, INFINITY}, {kParamOutputTrim, -INFINITY}},
+         {{kParamInputTrim, 24}, {kParamOutputTrim, -24}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StatePlugin p;
         EXPECT_TRUE(load(*p, StateBlob::make(2, c.pairs, "", "", "").data()));
-        for (const auto& [id, value] : c.expected) {
-            if (std::isnan(value))
-                EXPECT_TRUE(std::isnan(p->paramValue(id))) << id;
-            else
-                EXPECT_EQ(p->paramValue(id), value) << id;
-        }
+        for (const auto& [id, value] : c.expected) EXPECT_EQ(p->paramValue(id), value) << id;
     }
 }
 
