@@ -3,7 +3,8 @@
 // - every parameter value stays within its row's range (never a NaN);
 // - banks are only ever added as "(loaded)", at the end, and only with a
 //   custom program that loaded; a custom program and its texts go together;
-// - a load that fails asks for no re-apply and changes no custom program;
+// - a load that fails changes nothing: it asks for no re-apply, changes no
+//   custom program, and the next save gives the same bytes as before it;
 // - a load that succeeds saves a blob that loads again into a fresh plug-in
 //   selecting the same program, and that blob saves back byte for byte.
 #include "FXCorePlugin.h"
@@ -122,11 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FreshPlugin plugin;
     const size_t banks = plugin.banks.size();
     const uint32_t requests = plugin.reapplyRequests.load();
+    const std::vector<uint8_t> before = save(plugin);
     const bool ok = load(plugin, data, size, perCall);
     checkInvariants(plugin, banks);
     if (!ok) {
         require(plugin.reapplyRequests.load() == requests);
         require(plugin.customGeneration.load() == 0);
+        require(save(plugin) == before);
         return 0;
     }
     require(plugin.reapplyRequests.load() == requests + 1);

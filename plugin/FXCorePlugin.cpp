@@ -21,10 +21,10 @@ constexpr int kModeRow = paramRow(kParamMode);
 // The banks tried, in this order, for the selection at construction.
 constexpr const char* kDefaultBankNames[] = {"dw-solvey-classic", "passthrough"};
 
-// A program built from Intel-HEX text under `name` (the loader starts from
-// the default presets); null with the loader's error text when it fails.
-std::unique_ptr<fxcore::FXCoreProgram> loadProgram(const std::string& hex, const std::string& name,
-                                                   std::string& error) {
+} // namespace
+
+std::unique_ptr<fxcore::FXCoreProgram> FXCorePlugin::buildProgram(const std::string& hex, const std::string& name,
+                                                                  std::string& error) {
     auto program = std::make_unique<fxcore::FXCoreProgram>();
     fxcore::FXCoreProgram::Result result = program->loadFromText(hex);
     if (!result.ok) {
@@ -34,8 +34,6 @@ std::unique_ptr<fxcore::FXCoreProgram> loadProgram(const std::string& hex, const
     program->name = name;
     return program;
 }
-
-} // namespace
 
 FXCorePlugin::FXCorePlugin(const clap_host* h) : FXCorePlugin(h, kEmbeddedPrograms, kEmbeddedProgramCount) {}
 
@@ -51,7 +49,7 @@ FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int
     for (int i = 0; i < n; ++i) {
         const EmbeddedProgram& record = table[i];
         std::string error; // a program that fails leaves its slot empty
-        if (record.hexText) programs[size_t(i)] = loadProgram(record.hexText, record.name ? record.name : "", error);
+        if (record.hexText) programs[size_t(i)] = buildProgram(record.hexText, record.name ? record.name : "", error);
         if (record.controlNamesText && record.controlNamesText[0] != '\0')
             controlNames[size_t(i)] = ControlNames::parse(record.controlNamesText);
     }
@@ -101,20 +99,28 @@ std::string FXCorePlugin::programName(int slot) const {
 }
 
 bool FXCorePlugin::loadCustomHex(const std::string& hex, const std::string& name, std::string& error) {
-    std::unique_ptr<fxcore::FXCoreProgram> program = loadProgram(hex, name, error);
+    std::unique_ptr<fxcore::FXCoreProgram> program = buildProgram(hex, name, error);
     if (!program) return false;
-    installCustomProgram(std::move(program));
-    customHex = hex;
-    customName = name;
-
-    int b = findBank(kLoadedBankName);
-    if (b < 0) b = appendBank(Bank{kLoadedBankName, {int32_t(customSlot())}});
+    const int b = installCustom(std::move(program), hex, name);
     if (b >= 0) storeRow(kProgramRow, double(b));
     storeRow(kModeRow, 0.0);
 
     // Last: the audio thread takes all of the above from this increment.
     customGeneration.fetch_add(1, std::memory_order_acq_rel);
     return true;
+}
+
+int FXCorePlugin::installCustom(std::unique_ptr<fxcore::FXCoreProgram> program, std::string hex, std::string name) {
+    // What allocates comes before the first change, so that a failure (memory
+    // exhausted) leaves everything as it was.
+    int b = findBank(kLoadedBankName);
+    std::optional<Bank> loaded;
+    if (b < 0) loaded = Bank{kLoadedBankName, {int32_t(customSlot())}};
+    installCustomProgram(std::move(program));
+    customHex = std::move(hex);
+    customName = std::move(name);
+    if (loaded) b = appendBank(std::move(*loaded));
+    return b;
 }
 
 int FXCorePlugin::findBank(const std::string& name) const {

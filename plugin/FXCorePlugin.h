@@ -91,6 +91,16 @@ public:
     // ---- Program slots and banks ----------------------------------------
     std::string programName(int slot) const;
     bool loadCustomHex(const std::string& hex, const std::string& name, std::string& error);
+    // A program built from Intel-HEX text under `name` (the loader starts
+    // from the default presets); null with the loader's error text when it
+    // fails.
+    static std::unique_ptr<fxcore::FXCoreProgram> buildProgram(const std::string& hex, const std::string& name,
+                                                               std::string& error);
+    // Main thread. A built program into the custom slot with its texts; finds
+    // or appends the bank "(loaded)" and returns its index. "Program", "Mode"
+    // and the custom generation are the caller's (loadCustomHex, the state
+    // load, which builds the program before it changes anything).
+    int installCustom(std::unique_ptr<fxcore::FXCoreProgram> program, std::string hex, std::string name);
     int resolveProgramIndex() const;
     void applyProgramIfChanged();
     void requestParamRescan();
