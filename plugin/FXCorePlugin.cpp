@@ -87,6 +87,24 @@ FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int
         activeProgram.exchange(modes.empty() ? 0 : modes[0]);
         break;
     }
+
+    // Slots whose control names show the host the same parameters share a
+    // class. What a host reads before the first block is what this
+    // construction shows: the published slot and the selected bank.
+    infoClass.resize(programs.size());
+    for (size_t slot = 0; slot < programs.size(); ++slot) {
+        size_t same = 0;
+        while (!showSameParams(controlNames[same], controlNames[slot])) ++same;
+        infoClass[slot] = int32_t(same);
+    }
+    appliedInfo = infoSignature(activeProgram.load(), selectedBank());
+    reportedParams = paramsShown();
+}
+
+bool FXCorePlugin::showSameParams(const ControlNames& a, const ControlNames& b) {
+    for (int row = 0; row < kParamCount; ++row)
+        if (paramShown(row, a, false) != paramShown(row, b, false)) return false;
+    return true;
 }
 
 // The editor goes first: it reads the engine and the parameters to the end.
@@ -133,10 +151,15 @@ const FXCorePlugin::Bank* FXCorePlugin::selectedBankOf(const Bank* table, int co
     return count > 0 ? &table[roundAndClamp(rowValue(kProgramRow), count - 1)] : nullptr;
 }
 
-int FXCorePlugin::resolveProgramIndex() const {
-    const Bank* bank = selectedBankOf(bankTable, publishedBankCount());
+int FXCorePlugin::resolveSlot(const Bank*& bank) const {
+    bank = selectedBankOf(bankTable, publishedBankCount());
     if (!bank || bank->modes.empty()) return 0;
     return bank->modes[size_t(roundAndClamp(rowValue(kModeRow), int(bank->modes.size()) - 1))];
+}
+
+int FXCorePlugin::resolveProgramIndex() const {
+    const Bank* bank = nullptr;
+    return resolveSlot(bank);
 }
 
 void FXCorePlugin::applyProgramIfChanged() {
@@ -144,15 +167,20 @@ void FXCorePlugin::applyProgramIfChanged() {
     // change published after these reads is seen by the next check.
     const uint32_t requests = reapplyRequests.load(std::memory_order_acquire);
     const int32_t generation = customGeneration.load(std::memory_order_acquire);
-    const int slot = std::clamp(resolveProgramIndex(), 0, customSlot());
+    const Bank* bank = nullptr;
+    const int slot = std::clamp(resolveSlot(bank), 0, customSlot());
     if (slot == appliedProgram && generation == appliedGeneration && requests == appliedRequests) return;
 
     appliedProgram = slot;
     appliedGeneration = generation;
     appliedRequests = requests;
     activeProgram.exchange(slot);
-    rescanPending.exchange(true);
-    if (host && host->request_callback) host->request_callback(host);
+    // Applying the program again, or another one that shows the host the
+    // same parameters, asks nothing of the host.
+    if (const int32_t info = infoSignature(slot, bank); info != appliedInfo) {
+        appliedInfo = info;
+        requestParamRescan();
+    }
     // An empty slot leaves the engine running what it ran.
     if (const fxcore::FXCoreProgram* program = pinProgram(slot)) program->applyTo(core);
     unpinProgram();
@@ -166,6 +194,11 @@ void FXCorePlugin::requestParamRescan() {
 void FXCorePlugin::onMainThread() {
     freeRetiredPrograms();
     if (!rescanPending.exchange(false)) return;
+    // A change undone since it was published, or already read by the host
+    // through get_info, asks for nothing.
+    std::vector<ParamShown> shown = paramsShown();
+    if (shown == reportedParams) return;
+    reportedParams = std::move(shown);
     if (!host || !host->get_extension) return;
     const auto* params = static_cast<const clap_host_params*>(host->get_extension(host, CLAP_EXT_PARAMS));
     if (params && params->rescan) params->rescan(host, CLAP_PARAM_RESCAN_INFO);

@@ -390,22 +390,21 @@ TEST(StateLoad, ASecondCustomProgramReplacesTheFirst) {
     EXPECT_EQ(p->programName(kCustomSlot), "b");
 }
 
-// The next block after a load applies the selected program afresh and asks
-// for a rescan, even when the selection is the one already running.
+// The next block after a load applies the selected program afresh, even
+// when the selection is the one already running; the host is shown what it
+// was shown, so nothing is asked of it.
 TEST(StateLoad, TheNextBlockAppliesTheProgramAgain) {
     StatePlugin p;
     runOneBlock(*p);
     runOneBlock(*p);
-    const int callbacks = p.host.callbackRequests.load();
-    const int32_t counter = p->core.sampleCounter;
-    ASSERT_NE(counter, 0);
+    ASSERT_EQ(p->core.sampleCounter, 32);
     ASSERT_TRUE(load(*p, StateBlob::make(2, {{kParamProgram, 0}, {kParamMode, 0}}, "", "", "k").data()));
     runOneBlock(*p);
-    EXPECT_EQ(p.host.callbackRequests.load(), callbacks + 1);
     EXPECT_TRUE(engineRuns(*p, 0));
     EXPECT_EQ(p->core.sampleCounter, 16); // started again from the presets
     runOneBlock(*p);
-    EXPECT_EQ(p.host.callbackRequests.load(), callbacks + 1);
+    EXPECT_EQ(p->core.sampleCounter, 32);
+    EXPECT_EQ(p.host.callbackRequests.load(), 0);
 }
 
 // ---- String lengths -----------------------------------------------------
