@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the plug-in's state load, as a host's stream that
 // gives a few bytes per read, and checks what every load must keep:
-// - every parameter value stays within its row's range (or is a NaN);
+// - every parameter value stays within its row's range (never a NaN);
 // - banks are only ever added as "(loaded)", at the end, and only with a
 //   custom program that loaded; a custom program and its texts go together;
-// - a load that fails asks for no re-apply and changes no custom program;
+// - a load that fails changes nothing: it asks for no re-apply, changes no
+//   custom program, and the next save gives the same bytes as before it;
 // - a load that succeeds saves a blob that loads again into a fresh plug-in
 //   selecting the same program, and that blob saves back byte for byte.
 #include "FXCorePlugin.h"
@@ -103,7 +104,7 @@ void checkInvariants(const FXCorePlugin& p, size_t banksBefore) {
     const auto& defs = FXCorePlugin::paramDefs();
     for (size_t row = 0; row < defs.size(); ++row) {
         const double v = p.paramValues[row].load();
-        require(std::isnan(v) || (v >= defs[row].minValue && v <= defs[row].maxValue));
+        require(v >= defs[row].minValue && v <= defs[row].maxValue); // false for a NaN
     }
     require(p.banks.size() == banksBefore || p.banks.size() == banksBefore + 1);
     require(p.banks.data() == p.bankTable && p.publishedBankCount() == int(p.banks.size()));
@@ -122,11 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FreshPlugin plugin;
     const size_t banks = plugin.banks.size();
     const uint32_t requests = plugin.reapplyRequests.load();
+    const std::vector<uint8_t> before = save(plugin);
     const bool ok = load(plugin, data, size, perCall);
     checkInvariants(plugin, banks);
     if (!ok) {
         require(plugin.reapplyRequests.load() == requests);
         require(plugin.customGeneration.load() == 0);
+        require(save(plugin) == before);
         return 0;
     }
     require(plugin.reapplyRequests.load() == requests + 1);

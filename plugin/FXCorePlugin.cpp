@@ -23,10 +23,10 @@ constexpr int kModeRow = paramRow(kParamMode);
 // The banks tried, in this order, for the selection at construction.
 constexpr const char* kDefaultBankNames[] = {"dw-solvey-classic", "passthrough"};
 
-// A program built from Intel-HEX text under `name` (the loader starts from
-// the default presets); null with the loader's error text when it fails.
-std::unique_ptr<fxcore::FXCoreProgram> loadProgram(const std::string& hex, const std::string& name,
-                                                   std::string& error) {
+} // namespace
+
+std::unique_ptr<fxcore::FXCoreProgram> FXCorePlugin::buildProgram(const std::string& hex, const std::string& name,
+                                                                  std::string& error) {
     auto program = std::make_unique<fxcore::FXCoreProgram>();
     fxcore::FXCoreProgram::Result result = program->loadFromText(hex);
     if (!result.ok) {
@@ -36,8 +36,6 @@ std::unique_ptr<fxcore::FXCoreProgram> loadProgram(const std::string& hex, const
     program->name = name;
     return program;
 }
-
-} // namespace
 
 FXCorePlugin::FXCorePlugin(const clap_host* h) : FXCorePlugin(h, kEmbeddedPrograms, kEmbeddedProgramCount) {}
 
@@ -56,7 +54,7 @@ FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int
     for (int i = 0; i < n; ++i) {
         const EmbeddedProgram& record = table[i];
         std::string error; // a program that fails leaves its slot empty
-        if (record.hexText) programs[size_t(i)] = loadProgram(record.hexText, record.name ? record.name : "", error);
+        if (record.hexText) programs[size_t(i)] = buildProgram(record.hexText, record.name ? record.name : "", error);
         if (record.controlNamesText && record.controlNamesText[0] != '\0')
             controlNames[size_t(i)] = ControlNames::parse(record.controlNamesText);
     }
@@ -94,6 +92,24 @@ FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int
         activeProgram.exchange(modes.empty() ? 0 : modes[0]);
         break;
     }
+
+    // Slots whose control names show the host the same parameters share a
+    // class. What a host reads before the first block is what this
+    // construction shows: the published slot and the selected bank.
+    infoClass.resize(programs.size());
+    for (size_t slot = 0; slot < programs.size(); ++slot) {
+        size_t same = 0;
+        while (!showSameParams(controlNames[same], controlNames[slot])) ++same;
+        infoClass[slot] = int32_t(same);
+    }
+    appliedInfo = infoSignature(activeProgram.load(), selectedBank());
+    reportedParams = paramsShown();
+}
+
+bool FXCorePlugin::showSameParams(const ControlNames& a, const ControlNames& b) {
+    for (int row = 0; row < kParamCount; ++row)
+        if (paramShown(row, a, false) != paramShown(row, b, false)) return false;
+    return true;
 }
 
 // The editor goes first: it reads the engine and the parameters to the end.
@@ -106,20 +122,28 @@ std::string FXCorePlugin::programName(int slot) const {
 }
 
 bool FXCorePlugin::loadCustomHex(const std::string& hex, const std::string& name, std::string& error) {
-    std::unique_ptr<fxcore::FXCoreProgram> program = loadProgram(hex, name, error);
+    std::unique_ptr<fxcore::FXCoreProgram> program = buildProgram(hex, name, error);
     if (!program) return false;
-    installCustomProgram(std::move(program));
-    customHex = hex;
-    customName = name;
-
-    int b = findBank(kLoadedBankName);
-    if (b < 0) b = appendBank(Bank{kLoadedBankName, {int32_t(customSlot())}});
+    const int b = installCustom(std::move(program), hex, name);
     if (b >= 0) storeRow(kProgramRow, double(b));
     storeRow(kModeRow, 0.0);
 
     // Last: the audio thread takes all of the above from this increment.
     customGeneration.fetch_add(1, std::memory_order_acq_rel);
     return true;
+}
+
+int FXCorePlugin::installCustom(std::unique_ptr<fxcore::FXCoreProgram> program, std::string hex, std::string name) {
+    // What allocates comes before the first change, so that a failure (memory
+    // exhausted) leaves everything as it was.
+    int b = findBank(kLoadedBankName);
+    std::optional<Bank> loaded;
+    if (b < 0) loaded = Bank{kLoadedBankName, {int32_t(customSlot())}};
+    installCustomProgram(std::move(program));
+    customHex = std::move(hex);
+    customName = std::move(name);
+    if (loaded) b = appendBank(std::move(*loaded));
+    return b;
 }
 
 int FXCorePlugin::findBank(const std::string& name) const {
@@ -132,10 +156,15 @@ const FXCorePlugin::Bank* FXCorePlugin::selectedBankOf(const Bank* table, int co
     return count > 0 ? &table[roundAndClamp(rowValue(kProgramRow), count - 1)] : nullptr;
 }
 
-int FXCorePlugin::resolveProgramIndex() const {
-    const Bank* bank = selectedBankOf(bankTable, publishedBankCount());
+int FXCorePlugin::resolveSlot(const Bank*& bank) const {
+    bank = selectedBankOf(bankTable, publishedBankCount());
     if (!bank || bank->modes.empty()) return 0;
     return bank->modes[size_t(roundAndClamp(rowValue(kModeRow), int(bank->modes.size()) - 1))];
+}
+
+int FXCorePlugin::resolveProgramIndex() const {
+    const Bank* bank = nullptr;
+    return resolveSlot(bank);
 }
 
 void FXCorePlugin::applyProgramIfChanged() {
@@ -143,15 +172,20 @@ void FXCorePlugin::applyProgramIfChanged() {
     // change published after these reads is seen by the next check.
     const uint32_t requests = reapplyRequests.load(std::memory_order_acquire);
     const int32_t generation = customGeneration.load(std::memory_order_acquire);
-    const int slot = std::clamp(resolveProgramIndex(), 0, customSlot());
+    const Bank* bank = nullptr;
+    const int slot = std::clamp(resolveSlot(bank), 0, customSlot());
     if (slot == appliedProgram && generation == appliedGeneration && requests == appliedRequests) return;
 
     appliedProgram = slot;
     appliedGeneration = generation;
     appliedRequests = requests;
     activeProgram.exchange(slot);
-    rescanPending.exchange(true);
-    if (host && host->request_callback) host->request_callback(host);
+    // Applying the program again, or another one that shows the host the
+    // same parameters, asks nothing of the host.
+    if (const int32_t info = infoSignature(slot, bank); info != appliedInfo) {
+        appliedInfo = info;
+        requestParamRescan();
+    }
     // An empty slot leaves the engine running what it ran.
     if (const fxcore::FXCoreProgram* program = pinProgram(slot)) program->applyTo(core);
     unpinProgram();
@@ -165,6 +199,11 @@ void FXCorePlugin::requestParamRescan() {
 void FXCorePlugin::onMainThread() {
     freeRetiredPrograms();
     if (!rescanPending.exchange(false)) return;
+    // A change undone since it was published, or already read by the host
+    // through get_info, asks for nothing.
+    std::vector<ParamShown> shown = paramsShown();
+    if (shown == reportedParams) return;
+    reportedParams = std::move(shown);
     if (!host || !host->get_extension) return;
     const auto* params = static_cast<const clap_host_params*>(host->get_extension(host, CLAP_EXT_PARAMS));
     if (params && params->rescan) params->rescan(host, CLAP_PARAM_RESCAN_INFO);

@@ -77,6 +77,16 @@ public:
     };
     using ParamDef = fxcoreplug::ParamDef;
 
+    // What the host is shown of one parameter beyond the fixed table: its
+    // name, module and flags (hidden or not), which follow the running
+    // program's control names and, for "Mode", the selected bank.
+    struct ParamShown {
+        std::string name;
+        std::string module;
+        uint32_t flags = 0;
+        bool operator==(const ParamShown&) const = default;
+    };
+
     static constexpr size_t kGuiRingSize = 256;
     static constexpr const char* kLoadedBankName = "(loaded)";
 
@@ -91,9 +101,24 @@ public:
     // ---- Program slots and banks ----------------------------------------
     std::string programName(int slot) const;
     bool loadCustomHex(const std::string& hex, const std::string& name, std::string& error);
+    // A program built from Intel-HEX text under `name` (the loader starts
+    // from the default presets); null with the loader's error text when it
+    // fails.
+    static std::unique_ptr<fxcore::FXCoreProgram> buildProgram(const std::string& hex, const std::string& name,
+                                                               std::string& error);
+    // Main thread. A built program into the custom slot with its texts; finds
+    // or appends the bank "(loaded)" and returns its index. "Program", "Mode"
+    // and the custom generation are the caller's (loadCustomHex, the state
+    // load, which builds the program before it changes anything).
+    int installCustom(std::unique_ptr<fxcore::FXCoreProgram> program, std::string hex, std::string name);
     int resolveProgramIndex() const;
     void applyProgramIfChanged();
+    // Asks for a main-thread callback that compares the parameter
+    // information with what the host was last given (see onMainThread).
     void requestParamRescan();
+    // Frees retired programs; after a requested comparison, asks the host to
+    // rescan the parameter information only when it differs from what the
+    // host was last given.
     void onMainThread();
     bool activate(double rate, uint32_t minFrames, uint32_t maxFrames);
     void deactivate();
@@ -107,6 +132,11 @@ public:
     void setParamFromGui(uint32_t id, double value);
     uint32_t paramsCount() const;
     bool paramsInfo(uint32_t index, clap_param_info* info) const;
+    // Row `row` as shown while `names` are the running program's and "Mode"
+    // is shown or not.
+    static ParamShown paramShown(int row, const ControlNames& names, bool modeShown);
+    // Main thread: every row as paramsInfo shows it now.
+    std::vector<ParamShown> paramsShown() const;
     bool paramsValue(uint32_t id, double* out) const;
     bool paramsValueToText(uint32_t id, double value, char* buffer, uint32_t size) const;
     bool paramsTextToValue(uint32_t id, const char* text, double* out) const;
@@ -172,7 +202,7 @@ public:
     std::vector<ControlNames> controlNames;                       // parallel to programs
     std::vector<Bank> banks; // main thread's view; the audio thread reads bankTable
     std::atomic<int32_t> activeProgram{0};
-    std::atomic<bool> rescanPending{false};
+    std::atomic<bool> rescanPending{false}; // the callback is to compare what the host was shown
     int32_t appliedProgram = -1; // audio thread only; others call requestProgramReapply
     std::atomic<int32_t> customGeneration{0};
     int32_t appliedGeneration = 0;
@@ -219,6 +249,25 @@ public:
     std::atomic<uint32_t> reapplyRequests{0};
     uint32_t appliedRequests = 0;
 
+    // ---- What the host has been shown of the parameters -------------------
+    // A host may rebuild its parameters on a rescan, and some then reset them
+    // to their defaults, so a rescan is asked for only when what the host is
+    // shown changes:
+    //   - `infoClass`: per program slot, the first slot whose control names
+    //     show the host the same parameters (built at construction, read-only
+    //     after). The audio thread sums up what a program and bank show as
+    //     2 x class + ("Mode" shown), and asks for the main-thread callback
+    //     only when that differs from `appliedInfo`, the sum for the program
+    //     and bank it published last.
+    //   - `reportedParams` (main thread): per row, what the host was last
+    //     given, by get_info or by being asked to rescan. The callback
+    //     compares it with what paramsInfo shows now, so a change undone
+    //     before the callback asks for nothing. get_info records into it,
+    //     hence mutable.
+    std::vector<int32_t> infoClass;
+    int32_t appliedInfo = 0; // audio thread
+    mutable std::vector<ParamShown> reportedParams;
+
     // The panel editor while the host has a GUI; destroyed first.
     std::unique_ptr<PanelEditor> editor;
 
@@ -239,11 +288,22 @@ private:
     const Bank* selectedBankOf(const Bank* table, int count) const;
     // Main thread: the selected bank of `banks`.
     const Bank* selectedBank() const { return selectedBankOf(banks.data(), int(banks.size())); }
+    // Whether a bank shows "Mode": it has more than one mode.
+    static bool showsMode(const Bank* bank) { return bank && bank->modes.size() >= 2; }
+    // Whether two programs' control names show the host the same parameters.
+    static bool showSameParams(const ControlNames& a, const ControlNames& b);
+    // Audio thread: the selected slot and its bank (null without banks).
+    int resolveSlot(const Bank*& bank) const;
+    // What slot `slot` and bank `bank` show the host, summed up (see infoClass).
+    int32_t infoSignature(int slot, const Bank* bank) const {
+        return infoClass[size_t(slot)] * 2 + (showsMode(bank) ? 1 : 0);
+    }
     int customSlot() const { return int(programs.size()) - 1; }
     double rowValue(int row) const { return paramValues[size_t(row)].load(std::memory_order_relaxed); }
     void storeRow(int row, double v) { paramValues[size_t(row)].store(v, std::memory_order_relaxed); }
     // Every write of a value through an id: the clamp rule, then the store.
-    // The value stored; nothing for an id the table lacks.
+    // The value stored; nothing (and nothing stored) for an id the table
+    // lacks or a value that is not a number.
     std::optional<double> storeParam(uint32_t id, double value);
     int framesFor(double seconds) const;
     static void pushParamValueEvent(const clap_output_events* out, uint32_t id, double value);

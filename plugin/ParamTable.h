@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace fxcoreplug {
 
@@ -71,9 +72,12 @@ constexpr int paramRow(uint32_t id) {
     return -1;
 }
 
-// The clamp rule of every write through an id. A NaN fails both tests and is
-// kept as it is.
-inline double clampToRow(const ParamDef& def, double v) {
+// The clamp rule of every write through an id: a value outside the row's
+// range, an infinity included, becomes the nearer end. A NaN is no value at
+// all: nothing, and the write is ignored (the parameter keeps its value), so
+// that no NaN is ever stored, reported to the host or saved.
+inline std::optional<double> clampToRow(const ParamDef& def, double v) {
+    if (std::isnan(v)) return std::nullopt;
     if (v < def.minValue) return def.minValue;
     if (v > def.maxValue) return def.maxValue;
     return v;

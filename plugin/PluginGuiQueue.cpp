@@ -5,6 +5,8 @@
 
 #include "FXCorePlugin.h"
 
+#include <cmath>
+
 namespace fxcoreplug {
 
 namespace {
@@ -16,8 +18,10 @@ void FXCorePlugin::guiSetParam(uint32_t id, double normalized) {
     const ParamDef* def = defFor(id);
     if (!def) return;
     const double v = def->minValue + normalized * (def->maxValue - def->minValue);
-    storeParam(id, v);
-    pushGuiChange(id, v, kGuiValue); // the mapped value, before clamping
+    const std::optional<double> stored = storeParam(id, v);
+    if (!stored) return; // not a number: nothing changes, nothing is sent
+    // The mapped value, before clamping; the host is never sent an infinity.
+    pushGuiChange(id, std::isfinite(v) ? v : *stored, kGuiValue);
 }
 
 void FXCorePlugin::guiSetParamValue(uint32_t id, double value) {

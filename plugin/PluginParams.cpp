@@ -53,8 +53,8 @@ double FXCorePlugin::paramValue(uint32_t id) const {
 std::optional<double> FXCorePlugin::storeParam(uint32_t id, double value) {
     const int row = paramRow(id);
     if (row < 0) return std::nullopt;
-    const double stored = clampToRow(paramDefs()[size_t(row)], value);
-    storeRow(row, stored);
+    const std::optional<double> stored = clampToRow(paramDefs()[size_t(row)], value);
+    if (stored) storeRow(row, *stored);
     return stored;
 }
 
@@ -62,42 +62,57 @@ void FXCorePlugin::setParamFromGui(uint32_t id, double value) { storeParam(id, v
 
 uint32_t FXCorePlugin::paramsCount() const { return uint32_t(kParamCount); }
 
-bool FXCorePlugin::paramsInfo(uint32_t index, clap_param_info* info) const {
-    if (index >= uint32_t(kParamCount) || !info) return false;
-    const ControlNames& names = activeControlNames();
-    const ParamDef& row = paramDefs()[index];
-    std::string name = row.name;
-    std::string module = row.module;
+FXCorePlugin::ParamShown FXCorePlugin::paramShown(int row, const ControlNames& names, bool modeShown) {
+    const ParamDef& def = paramDefs()[size_t(row)];
+    ParamShown shown{def.name, def.module, def.flags};
     bool hidden = false;
 
-    if (isPot(row.id)) {
-        const int n = int(row.id - kParamPot0);
-        name = names.potName(n);
+    if (isPot(def.id)) {
+        const int n = int(def.id - kParamPot0);
+        shown.name = names.potName(n);
         hidden = !names.potUsed(n);
-    } else if (isSwitch(row.id)) {
-        const int n = int(row.id - kParamSw0);
-        name = names.switchName(n);
+    } else if (isSwitch(def.id)) {
+        const int n = int(def.id - kParamSw0);
+        shown.name = names.switchName(n);
         hidden = names.parsed && names.switchLabels[size_t(n)].empty();
-    } else if (row.id == kParamEnable) {
-        name = names.enableName();
+    } else if (def.id == kParamEnable) {
+        shown.name = names.enableName();
         hidden = true;
-    } else if (row.id == kParamTap) {
-        name = names.tapName();
+    } else if (def.id == kParamTap) {
+        shown.name = names.tapName();
         hidden = names.parsed && names.tapLabel.empty();
-    } else if (row.id == kParamMode) {
-        const Bank* bank = selectedBank();
-        hidden = !bank || bank->modes.size() < 2;
+    } else if (def.id == kParamMode) {
+        hidden = !modeShown;
     }
-    if ((isPot(row.id) || isSwitchLike(row.id)) && !names.title.empty()) module = names.title;
+    if ((isPot(def.id) || isSwitchLike(def.id)) && !names.title.empty()) shown.module = names.title;
+    if (hidden) shown.flags |= CLAP_PARAM_IS_HIDDEN;
+    return shown;
+}
+
+std::vector<FXCorePlugin::ParamShown> FXCorePlugin::paramsShown() const {
+    const ControlNames& names = activeControlNames();
+    const bool modeShown = showsMode(selectedBank());
+    std::vector<ParamShown> shown;
+    shown.reserve(size_t(kParamCount));
+    for (int row = 0; row < kParamCount; ++row) shown.push_back(paramShown(row, names, modeShown));
+    return shown;
+}
+
+bool FXCorePlugin::paramsInfo(uint32_t index, clap_param_info* info) const {
+    if (index >= uint32_t(kParamCount) || !info) return false;
+    const ParamDef& row = paramDefs()[index];
+    ParamShown shown = paramShown(int(index), activeControlNames(), showsMode(selectedBank()));
 
     info->id = row.id;
-    info->flags = row.flags | (hidden ? uint32_t(CLAP_PARAM_IS_HIDDEN) : 0u);
+    info->flags = shown.flags;
     info->cookie = nullptr;
-    std::snprintf(info->name, sizeof(info->name), "%s", name.c_str());
-    std::snprintf(info->module, sizeof(info->module), "%s", module.c_str());
+    std::snprintf(info->name, sizeof(info->name), "%s", shown.name.c_str());
+    std::snprintf(info->module, sizeof(info->module), "%s", shown.module.c_str());
     info->min_value = row.minValue;
     info->max_value = row.maxValue;
     info->default_value = row.defaultValue;
+    // The host has now seen this row as it is.
+    reportedParams[index] = std::move(shown);
     return true;
 }
 

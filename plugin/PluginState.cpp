@@ -4,14 +4,17 @@
 //   string custom name, string custom Intel-HEX, string bank name (version 2)
 //
 // Integers and values are little-endian; a string is its u32 length followed
-// by its bytes. Versions 0 and 1 have no bank name. Loading stores each value
-// as soon as its pair is read; the custom program and the bank selection
-// change only once every field has been read.
+// by its bytes. Versions 0 and 1 have no bank name. A load is all or nothing:
+// the whole blob is read and checked first, and only a blob read to its end
+// changes the plug-in. A pair whose value is not a number is ignored (the
+// parameter keeps its value); the rest of the blob loads.
 
 #include "FXCorePlugin.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <optional>
 
 namespace fxcoreplug {
 
@@ -27,7 +30,6 @@ constexpr uint32_t kMaxStringBytes = 16u * 1024u * 1024u;
 constexpr size_t kStringChunk = 64 * 1024;
 
 constexpr int kProgramRow = paramRow(kParamProgram);
-constexpr int kModeRow = paramRow(kParamMode);
 
 // Moves all `size` bytes through a host stream, calling `step(done, left)`
 // (one read or write of the `left` bytes after the first `done`) until all
@@ -82,6 +84,36 @@ bool readStr(const clap_istream* stream, std::string& out) {
     return true;
 }
 
+// A blob as read, before anything of it is applied: per row the value of the
+// last pair of its id that holds a number, clamped; and the three strings.
+struct StateFields {
+    std::array<std::optional<double>, kParamCount> values;
+    std::string name;
+    std::string hex;
+    std::string bankName;
+};
+
+// Reads a whole blob; false, with the plug-in untouched, when it is not one.
+bool readState(const clap_istream* stream, StateFields& fields) {
+    uint32_t magic = 0, version = 0, count = 0;
+    if (!readValue(stream, magic) || magic != kStateMagic) return false;
+    if (!readValue(stream, version) || version > kStateVersion) return false;
+    if (!readValue(stream, count)) return false;
+
+    const std::vector<ParamDef>& defs = FXCorePlugin::paramDefs();
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t id = 0;
+        double value = 0.0;
+        if (!readValue(stream, id) || !readValue(stream, value)) return false;
+        const int row = paramRow(id); // an id the table lacks is dropped
+        if (row < 0) continue;
+        if (const std::optional<double> v = clampToRow(defs[size_t(row)], value)) fields.values[size_t(row)] = v;
+    }
+
+    if (!readStr(stream, fields.name) || !readStr(stream, fields.hex)) return false;
+    return version < 2 || readStr(stream, fields.bankName);
+}
+
 } // namespace
 
 bool FXCorePlugin::stateSave(const clap_ostream* stream) {
@@ -99,40 +131,32 @@ bool FXCorePlugin::stateSave(const clap_ostream* stream) {
 
 bool FXCorePlugin::stateLoad(const clap_istream* stream) {
     if (!stream || !stream->read) return false;
-    uint32_t magic = 0, version = 0, count = 0;
-    if (!readValue(stream, magic) || magic != kStateMagic) return false;
-    if (!readValue(stream, version) || version > kStateVersion) return false;
-    if (!readValue(stream, count)) return false;
+    StateFields fields;
+    if (!readState(stream, fields)) return false;
 
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t id = 0;
-        double value = 0.0;
-        if (!readValue(stream, id) || !readValue(stream, value)) return false;
-        storeParam(id, value); // an id the table lacks is dropped
-    }
-
-    std::string name, hex, bankName;
-    if (!readStr(stream, name) || !readStr(stream, hex)) return false;
-    if (version >= 2 && !readStr(stream, bankName)) return false;
-
-    if (!hex.empty()) {
-        // Loading the custom program selects "(loaded)" at mode 0. The pairs
-        // say what the project had selected: put "Program" back, and "Mode"
-        // too, or a project saved in another mode of its bank (MOD of the
-        // pedal's own bank, say) would reopen in that bank's first mode.
-        const double program = rowValue(kProgramRow);
-        const double mode = rowValue(kModeRow);
+    // The custom program is built before anything changes; one that does not
+    // load leaves the one held before, and an empty text changes nothing of
+    // the custom program (the name read with it is dropped).
+    std::unique_ptr<fxcore::FXCoreProgram> program;
+    if (!fields.hex.empty()) {
         std::string error;
-        loadCustomHex(hex, name, error); // a program that fails leaves the one held before
-        storeRow(kProgramRow, program);
-        storeRow(kModeRow, mode);
+        program = buildProgram(fields.hex, fields.name, error);
     }
+    const bool installed = program != nullptr;
+    if (installed) installCustom(std::move(program), std::move(fields.hex), std::move(fields.name));
 
-    if (!bankName.empty())
-        if (const int b = findBank(bankName); b >= 0) storeRow(kProgramRow, double(b));
+    // The bank by name decides "Program" over its pair (the bank "(loaded)"
+    // is found once its program is installed). "Mode" is the pair's, or stays:
+    // a project saved in another mode of its bank (MOD of the pedal's own
+    // bank, say) reopens in that mode, custom program or not.
+    if (!fields.bankName.empty())
+        if (const int b = findBank(fields.bankName); b >= 0) fields.values[size_t(kProgramRow)] = double(b);
+    for (int row = 0; row < kParamCount; ++row)
+        if (const std::optional<double>& v = fields.values[size_t(row)]) storeRow(row, *v);
 
-    // Last: the next program check takes every write above with this request
-    // and applies the selected program afresh.
+    // Last: the audio thread takes the new program from the generation, and
+    // the next program check applies the selection afresh on this request.
+    if (installed) customGeneration.fetch_add(1, std::memory_order_acq_rel);
     requestProgramReapply();
     return true;
 }

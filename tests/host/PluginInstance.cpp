@@ -34,6 +34,13 @@ std::unique_ptr<PluginInstance> PluginInstance::create(const ClapBundle& bundle,
     return instance;
 }
 
+std::unique_ptr<PluginInstance> PluginInstance::adopt(HostContext& host, const clap_plugin* plugin) {
+    if (!plugin) return nullptr;
+    std::unique_ptr<PluginInstance> instance(new PluginInstance(host, plugin));
+    if (!plugin->init(plugin)) return nullptr; // the destructor destroys it
+    return instance;
+}
+
 PluginInstance::~PluginInstance() {
     if (processing_) stopProcessing();
     if (active_) deactivate();

@@ -26,6 +26,10 @@ public:
     // calls its init. Null with an error text on failure.
     static std::unique_ptr<PluginInstance> create(const ClapBundle& bundle, HostContext& host, const char* pluginId,
                                                   std::string& error);
+    // Takes over a plug-in made by other means (a test's own build of the
+    // plug-in object, with `host` as its host) and calls its init; the
+    // plug-in is destroyed with this object. Null when init fails.
+    static std::unique_ptr<PluginInstance> adopt(HostContext& host, const clap_plugin* plugin);
     // Stops processing and deactivates when needed, then destroys.
     ~PluginInstance();
     PluginInstance(const PluginInstance&) = delete;

@@ -11,6 +11,17 @@ ProbePlugin::ProbePlugin(double rate, fxhost::HostContext* host)
     plugin->activate(rate, 1, 4096);
 }
 
+HostedPlugin::HostedPlugin(std::vector<ProgramTable::Entry> entries)
+    : table(std::move(entries)),
+      object(new fxcoreplug::FXCorePlugin(host.clapHost(), table.records(), table.count())),
+      instance(fxhost::PluginInstance::adopt(host, &object->clapPlugin)) {}
+
+std::vector<uint8_t> savedState(fxhost::PluginInstance& plugin) {
+    fxhost::MemoryOStream out;
+    if (!plugin.saveState(out)) return {};
+    return out.bytes;
+}
+
 bool engineRuns(const fxcoreplug::FXCorePlugin& plugin, int slot) {
     const auto& program = plugin.programs[size_t(slot)];
     if (!program || !plugin.core.programLoaded || size_t(plugin.core.programLength) != program->words.size())

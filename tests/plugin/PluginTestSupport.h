@@ -7,9 +7,11 @@
 #include "FXCorePlugin.h"
 #include "HostContext.h"
 #include "HostEvents.h"
+#include "PluginInstance.h"
 #include "TestPrograms.h"
 
 #include <memory>
+#include <vector>
 
 namespace fxtest {
 
@@ -19,6 +21,22 @@ struct ProbePlugin {
     ProgramTable table;
     std::unique_ptr<fxcoreplug::FXCorePlugin> plugin;
 };
+
+// A plug-in built on a table of test programs, driven through the CLAP ABI
+// by the test host. `object` is the plug-in behind the ABI, for what only a
+// test looks at; `instance` owns it.
+struct HostedPlugin {
+    explicit HostedPlugin(std::vector<ProgramTable::Entry> entries);
+    fxhost::PluginInstance* operator->() const { return instance.get(); }
+
+    fxhost::HostContext host;
+    ProgramTable table;
+    fxcoreplug::FXCorePlugin* object;
+    std::unique_ptr<fxhost::PluginInstance> instance;
+};
+
+// The state saved through the CLAP state extension (empty when it fails).
+std::vector<uint8_t> savedState(fxhost::PluginInstance& plugin);
 
 // One process call of `frames` frames.
 inline clap_process_status runBlock(fxcoreplug::FXCorePlugin& plugin, fxhost::AudioBlock& block, uint32_t frames,

@@ -31,4 +31,20 @@ StateBlob StateBlob::make(uint32_t version, const std::vector<std::pair<uint32_t
     return b;
 }
 
+std::vector<std::pair<uint32_t, double>> StateBlob::pairsIn(const std::vector<uint8_t>& blob) {
+    std::vector<std::pair<uint32_t, double>> pairs;
+    uint32_t count = 0;
+    if (blob.size() < 12) return pairs;
+    std::memcpy(&count, blob.data() + 8, 4);
+    if ((blob.size() - 12) / 12 < count) return pairs;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t id = 0;
+        double value = 0.0;
+        std::memcpy(&id, blob.data() + 12 + 12 * i, 4);
+        std::memcpy(&value, blob.data() + 16 + 12 * i, 8);
+        pairs.emplace_back(id, value);
+    }
+    return pairs;
+}
+
 } // namespace fxtest

@@ -23,6 +23,10 @@ public:
     static StateBlob make(uint32_t version, const std::vector<std::pair<uint32_t, double>>& pairs,
                           const std::string& name, const std::string& hex, const std::string& bank);
 
+    // The (id, value) pairs of a blob as written: its count, then the pairs
+    // from byte 12; empty when the blob is too short to hold them.
+    static std::vector<std::pair<uint32_t, double>> pairsIn(const std::vector<uint8_t>& blob);
+
     const std::vector<uint8_t>& data() const { return data_; }
     size_t size() const { return data_.size(); }
     // The first n bytes.

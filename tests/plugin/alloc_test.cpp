@@ -2,10 +2,14 @@
 // of this program is counted while a test arms the counter around an
 // audio-thread call. The same counter can make allocations fail, to show
 // that a plug-in that cannot be built is reported to the host as null.
+#include "MemoryStreams.h"
 #include "PluginEntry.h"
 #include "PluginTestSupport.h"
+#include "StateBlob.h"
 
 #include <gtest/gtest.h>
+
+#include <clap/ext/state.h>
 
 #include <cstdlib>
 #include <new>
@@ -122,6 +126,44 @@ TEST(AudioThreadAllocations, NoneAcrossBlocksEventsAndProgramChanges) {
 
 TEST(AudioThreadAllocations, TheCounterSeesAnAllocation) {
     EXPECT_EQ(countAllocations([] { delete new int(3); }), 2);
+}
+
+// A state load that runs out of memory at any of its allocations (reading
+// the strings, building the custom program, the bank "(loaded)") fails and
+// changes nothing: the next save gives the same bytes.
+TEST(StateLoadAllocations, MemoryExhaustedAnywhereChangesNothing) {
+    FXCorePlugin p(nullptr);
+    const clap_plugin* plugin = &p.clapPlugin;
+    const auto* state = static_cast<const clap_plugin_state*>(plugin->get_extension(plugin, CLAP_EXT_STATE));
+    const auto save = [&] {
+        fxhost::MemoryOStream out;
+        EXPECT_TRUE(state->save(plugin, out.stream()));
+        return out.bytes;
+    };
+    p.setParamFromGui(kParamPot0, 0.125);
+    const std::vector<uint8_t> before = save();
+    const auto blob = fxtest::StateBlob::make(2, {{kParamPot0, 0.75}, {kParamMode, 2}}, "custom", fxtest::probeHex(),
+                                              "(loaded)");
+    int failures = 0;
+    bool loaded = false;
+    for (long k = 0; !loaded && k < 10000; ++k) {
+        fxhost::MemoryIStream in(blob.data());
+        s_failAfter = k;
+        s_armed = true;
+        loaded = state->load(plugin, in.stream());
+        s_armed = false;
+        s_failAfter = -1;
+        if (loaded) break;
+        ++failures;
+        ASSERT_EQ(save(), before) << "failed at allocation " << k;
+        ASSERT_EQ(p.customGeneration.load(), 0);
+        ASSERT_EQ(p.banks.size(), 1u);
+        ASSERT_EQ(p.programs.back(), nullptr);
+    }
+    ASSERT_TRUE(loaded);
+    EXPECT_GT(failures, 3);
+    EXPECT_EQ(p.paramValue(kParamPot0), 0.75);
+    EXPECT_EQ(p.customName, "custom");
 }
 
 TEST(FactoryCreate, MemoryExhaustionGivesNullAndLeaksNothing) {

@@ -142,11 +142,12 @@ TEST(Banks, WithoutAnyProgramThereAreNoBanksAndTheOutputIsSilent) {
     EXPECT_EQ(fxtest::runBlock(p, block, 64), CLAP_PROCESS_CONTINUE);
     for (float s : block.output(0)) EXPECT_EQ(s, 0.0f);
     for (float s : block.output(1)) EXPECT_EQ(s, 0.0f);
-    // The empty slot was recorded once: published, rescan asked for once.
+    // The empty slot was recorded and published; it shows the host what it
+    // was shown from the start, so nothing is asked of the host.
     EXPECT_EQ(p.appliedProgram, 0);
-    EXPECT_EQ(host.callbackRequests, 1);
+    EXPECT_EQ(p.activeProgram.load(), 0);
     fxtest::runBlock(p, block, 64);
-    EXPECT_EQ(host.callbackRequests, 1);
+    EXPECT_EQ(host.callbackRequests, 0);
 }
 
 TEST(Banks, SelectionRoundsHalvesAwayAndClampsModes) {
@@ -169,37 +170,41 @@ TEST(Banks, SelectionRoundsHalvesAwayAndClampsModes) {
     }
 }
 
-// Counts program applications by the rescan requests they cause.
+// Two modes whose control names differ, so that the host is asked to read
+// the parameters again when the mode changes.
 struct CheckHarness {
     fxhost::HostContext host;
-    ProgramTable table{{{"p_0", fxtest::probeHex(), ""}, {"p_1", fxtest::swapHex(), ""}}};
+    ProgramTable table{{{"p_0", fxtest::probeHex(), "TITLE Zero\nPOT0 Level\n"},
+                        {"p_1", fxtest::swapHex(), "TITLE One\nPOT0 Level\n"}}};
     FXCorePlugin plugin{host.clapHost(), table.records(), table.count()};
     fxhost::AudioBlock block{32};
     void run() { fxtest::runBlock(plugin, block, 32); }
 };
 
+// Applying a program resets the engine from its presets (the sample counter
+// starts again); a block that applies nothing lets it run on.
 TEST(Banks, FirstBlockAndFirstBlockAfterEachActivateApplyTheProgram) {
     CheckHarness h;
     h.plugin.activate(48000, 1, 32);
     h.run();
-    EXPECT_EQ(h.host.callbackRequests, 1);
     EXPECT_TRUE(h.plugin.core.programLoaded);
-    h.run();
-    EXPECT_EQ(h.host.callbackRequests, 1);
-
-    // Applying again resets the engine from its presets.
-    h.plugin.core.sampleCounter = 1234;
-    h.plugin.activate(48000, 1, 32);
-    h.run();
-    EXPECT_EQ(h.host.callbackRequests, 2);
     EXPECT_EQ(h.plugin.core.sampleCounter, 32);
     h.run();
-    EXPECT_EQ(h.host.callbackRequests, 2);
+    EXPECT_EQ(h.plugin.core.sampleCounter, 64);
 
-    // A mode change applies the other program.
+    h.plugin.activate(48000, 1, 32);
+    h.run();
+    EXPECT_EQ(h.plugin.core.sampleCounter, 32);
+    h.run();
+    EXPECT_EQ(h.plugin.core.sampleCounter, 64);
+    // The same program again shows the host nothing new: nothing is asked.
+    EXPECT_EQ(h.host.callbackRequests, 0);
+
+    // A mode change applies the other program, whose names differ.
     h.plugin.setParamFromGui(kParamMode, 1);
     h.run();
-    EXPECT_EQ(h.host.callbackRequests, 3);
+    EXPECT_EQ(h.plugin.core.sampleCounter, 32);
+    EXPECT_EQ(h.host.callbackRequests, 1);
     EXPECT_EQ(h.plugin.activeProgram.load(), 1);
 }
 
@@ -211,8 +216,9 @@ TEST(Banks, MainThreadCallbackRescansOnceAfterAChange) {
 
     h.plugin.activate(48000, 1, 32);
     h.run();
+    EXPECT_FALSE(h.plugin.rescanPending.load());
     h.plugin.setParamFromGui(kParamMode, 1);
-    h.run(); // two changes before the callback fold into one rescan
+    h.run();
     EXPECT_TRUE(h.plugin.rescanPending.load());
     h.plugin.onMainThread();
     EXPECT_EQ(h.host.rescans, std::vector<clap_param_rescan_flags>{CLAP_PARAM_RESCAN_INFO});
@@ -222,8 +228,9 @@ TEST(Banks, MainThreadCallbackRescansOnceAfterAChange) {
 
     // A host without "clap.params" drops the request; the flag is cleared.
     h.host.offerParams = false;
-    h.plugin.requestParamRescan();
-    EXPECT_EQ(h.host.callbackRequests, 3);
+    h.plugin.setParamFromGui(kParamMode, 0);
+    h.run();
+    EXPECT_EQ(h.host.callbackRequests, 2);
     h.plugin.onMainThread();
     EXPECT_FALSE(h.plugin.rescanPending.load());
     EXPECT_EQ(h.host.rescans.size(), 1u);
@@ -276,7 +283,7 @@ TEST(Banks, TwoCustomLoadsAppendLoadedOnceAndApplyEachTime) {
     EXPECT_EQ(h.plugin.paramValue(kParamMode), 0.0);
     h.run();
     EXPECT_EQ(h.plugin.activeProgram.load(), 2);
-    EXPECT_EQ(h.host.callbackRequests, 2);
+    EXPECT_EQ(h.host.callbackRequests, 1); // names unlike the first mode's
 
     ASSERT_TRUE(h.plugin.loadCustomHex(fxtest::swapHex(), "second", error));
     EXPECT_NE(h.plugin.programs[2].get(), first);
@@ -285,8 +292,8 @@ TEST(Banks, TwoCustomLoadsAppendLoadedOnceAndApplyEachTime) {
               (std::vector<std::pair<std::string, Modes>>{{"p", {0, 1}}, {"(loaded)", {2}}}));
     h.block.input(0).assign(32, 0.25f);
     h.run();
-    EXPECT_EQ(h.host.callbackRequests, 3); // same slot, new generation: applied
-    EXPECT_EQ(h.block.output(1)[31], 0.25f); // and it is the second program
+    EXPECT_EQ(h.block.output(1)[31], 0.25f); // same slot, new generation: the second program runs
+    EXPECT_EQ(h.host.callbackRequests, 1);   // and shows the host what the first showed
     EXPECT_EQ(h.plugin.bankTable, h.plugin.banks.data());
 }
 

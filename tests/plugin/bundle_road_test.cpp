@@ -125,13 +125,15 @@ TEST_F(BundleRoad, ParametersFollowTheRunningProgram) {
 }
 
 TEST_F(BundleRoad, ModeChangesRescanAndRetitleTheParameters) {
+    // The first blocks run the program the host was shown: no rescan, and no
+    // callback asked for.
     ASSERT_TRUE(plugin->activate(48000, 1, 512));
     ASSERT_TRUE(plugin->startProcessing());
     run(512, none);
-    EXPECT_TRUE(plugin->serviceCallback());
-    EXPECT_EQ(host.rescans, std::vector<clap_param_rescan_flags>{CLAP_PARAM_RESCAN_INFO});
+    EXPECT_FALSE(plugin->serviceCallback());
     run(512, none);
     EXPECT_FALSE(plugin->serviceCallback());
+    EXPECT_TRUE(host.rescans.empty());
 
     const char* titles[] = {"Solvey Tavrin Vozavad (SHIMMER)", "Solvey Tavrin Vozavad (ECHO)",
                             "Solvey Tavrin Vozavad (MOD)"};
@@ -143,7 +145,7 @@ TEST_F(BundleRoad, ModeChangesRescanAndRetitleTheParameters) {
         EXPECT_STREQ(plugin->paramInfoById(100)->module, titles[mode]);
         EXPECT_EQ(text(402), std::to_string(mode) + ": dw-solvey-vozavad_" + std::to_string(mode));
     }
-    EXPECT_EQ(host.rescans.size(), 4u);
+    EXPECT_EQ(host.rescans, std::vector<clap_param_rescan_flags>(3, CLAP_PARAM_RESCAN_INFO));
 
     // A "Program" past the last bank selects the last bank: no change.
     InputEvents far;
@@ -153,12 +155,13 @@ TEST_F(BundleRoad, ModeChangesRescanAndRetitleTheParameters) {
     EXPECT_FALSE(plugin->serviceCallback());
     EXPECT_EQ(text(400), "-");
 
-    // Deactivate, activate: the program is applied afresh.
+    // Deactivate, activate: the program is applied afresh, and shows the
+    // host what it was shown.
     plugin->deactivate();
     ASSERT_TRUE(plugin->activate(44100, 1, 512));
     run(64, none);
-    EXPECT_TRUE(plugin->serviceCallback());
-    EXPECT_EQ(host.rescans.size(), 5u);
+    EXPECT_FALSE(plugin->serviceCallback());
+    EXPECT_EQ(host.rescans.size(), 3u);
 }
 
 TEST_F(BundleRoad, MidiControlsAndPulsesAcrossBlocks) {

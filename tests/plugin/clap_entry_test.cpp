@@ -172,9 +172,9 @@ TEST(ClapEntry, LifecycleCallbacks) {
     fxhost::AudioBlock block(32);
     const clap_process p = block.process(32, nullptr, nullptr);
     EXPECT_EQ(plugin->process(plugin, &p), CLAP_PROCESS_CONTINUE);
-    EXPECT_EQ(host.callbackRequests, 1);
+    EXPECT_EQ(host.callbackRequests, 0); // the program applied shows what the host was shown
     plugin->on_main_thread(plugin);
-    EXPECT_EQ(host.rescans.size(), 1u);
+    EXPECT_TRUE(host.rescans.empty());
     plugin->stop_processing(plugin);
     plugin->reset(plugin);
     plugin->deactivate(plugin);

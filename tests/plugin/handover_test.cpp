@@ -82,20 +82,22 @@ TEST(Handover, TheBankListNeverMoves) {
     EXPECT_EQ(p.banks.data(), table);
 }
 
+// Counts applications by the engine's sample counter, which an application
+// resets.
 TEST(Handover, AReapplyRequestIsNeverLost) {
-    fxhost::HostContext host;
-    fxtest::ProbePlugin probe(48000, &host);
+    fxtest::ProbePlugin probe(48000);
     FXCorePlugin& p = *probe.plugin;
-    p.applyProgramIfChanged();
-    EXPECT_EQ(host.callbackRequests, 1);
-    p.applyProgramIfChanged();
-    EXPECT_EQ(host.callbackRequests, 1);
+    const auto applied = [&] {
+        p.core.sampleCounter = 77;
+        p.applyProgramIfChanged();
+        return p.core.sampleCounter == 0;
+    };
+    EXPECT_TRUE(applied());
+    EXPECT_FALSE(applied());
     p.requestProgramReapply();
     p.requestProgramReapply();
-    p.applyProgramIfChanged(); // both requests served by one application
-    EXPECT_EQ(host.callbackRequests, 2);
-    p.applyProgramIfChanged();
-    EXPECT_EQ(host.callbackRequests, 2);
+    EXPECT_TRUE(applied()); // both requests served by one application
+    EXPECT_FALSE(applied());
 }
 
 // The audio thread processes without pause while the main thread keeps

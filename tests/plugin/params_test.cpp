@@ -96,8 +96,9 @@ TEST(Params, ClampRule) {
         EXPECT_EQ(p.paramValue(c.id), c.stored) << c.id << " " << c.written;
     }
     FXCorePlugin p(nullptr);
-    p.setParamFromGui(500, NAN);
-    EXPECT_TRUE(std::isnan(p.paramValue(500)));
+    p.setParamFromGui(500, -3);
+    p.setParamFromGui(500, NAN); // no value: the parameter keeps its own
+    EXPECT_EQ(p.paramValue(500), -3.0);
     p.setParamFromGui(999, 1.0); // not in the table: nothing
 }
 

@@ -124,7 +124,7 @@ TEST(Process, MonitorAndTrims) {
         {1, 0, 0, in0, in1},
         {1, -24, 0, in0 * g24, in1 * g24},
         {1, 0, 6, in0 * g6, in1 * g6},
-        {1, NAN, NAN, in0, in1}, // a trim that is not a number counts as 0 dB
+        {1, NAN, NAN, in0, in1}, // a trim that is not a number is ignored: 0 dB stays
     };
     for (const Case& c : cases) {
         fxtest::ProbePlugin probe;

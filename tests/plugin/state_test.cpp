@@ -108,7 +108,7 @@ TEST(StateSave, ValuesAsStoredCustomProgramAndSelectedBank) {
     StatePlugin p;
     std::string error;
     ASSERT_TRUE(p->loadCustomHex(kCustomA, "my program", error));
-    p->slotFor(kParamPot0)->store(std::nan("")); // saved as stored
+    p->slotFor(kParamPot0)->store(1.5);          // saved as stored, not clamped
     p->slotFor(kParamProgram)->store(0.6);       // rounds to bank 1
     auto v = values(*p);
     const auto expected = StateBlob::make(2, pairsOf(v), "my program", kCustomA, "other");
@@ -253,18 +253,20 @@ TEST(StateLoad, Pairs) {
         {"any order; of two pairs of one id the later wins",
          {{kParamOutputTrim, 3}, {kParamPot0, 0.1}, {kParamPot0, 0.7}},
          {{kParamOutputTrim, 3}, {kParamPot0, 0.7}}},
-        {"a NaN passes the clamp rule", {{kParamPot0 + 2, nan}}, {{kParamPot0 + 2, nan}}},
+        {"a NaN is ignored: the value held stays, the pairs after it load",
+         {{kParamPot0 + 2, nan}, {kParamPot0 + 3, 0.1}},
+         {{kParamPot0 + 2, 0.5}, {kParamPot0 + 3, 0.1}}},
+        {"a NaN after a pair of the same id leaves that pair's value",
+         {{kParamOutputTrim, -9}, {kParamOutputTrim, -nan}},
+         {{kParamOutputTrim, -9}}},
+        {"infinities clamp", {{kParamInputTrim, INFINITY}, {kParamOutputTrim, -INFINITY}},
+         {{kParamInputTrim, 24}, {kParamOutputTrim, -24}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StatePlugin p;
         EXPECT_TRUE(load(*p, StateBlob::make(2, c.pairs, "", "", "").data()));
-        for (const auto& [id, value] : c.expected) {
-            if (std::isnan(value))
-                EXPECT_TRUE(std::isnan(p->paramValue(id))) << id;
-            else
-                EXPECT_EQ(p->paramValue(id), value) << id;
-        }
+        for (const auto& [id, value] : c.expected) EXPECT_EQ(p->paramValue(id), value) << id;
     }
 }
 
@@ -388,22 +390,21 @@ TEST(StateLoad, ASecondCustomProgramReplacesTheFirst) {
     EXPECT_EQ(p->programName(kCustomSlot), "b");
 }
 
-// The next block after a load applies the selected program afresh and asks
-// for a rescan, even when the selection is the one already running.
+// The next block after a load applies the selected program afresh, even
+// when the selection is the one already running; the host is shown what it
+// was shown, so nothing is asked of it.
 TEST(StateLoad, TheNextBlockAppliesTheProgramAgain) {
     StatePlugin p;
     runOneBlock(*p);
     runOneBlock(*p);
-    const int callbacks = p.host.callbackRequests.load();
-    const int32_t counter = p->core.sampleCounter;
-    ASSERT_NE(counter, 0);
+    ASSERT_EQ(p->core.sampleCounter, 32);
     ASSERT_TRUE(load(*p, StateBlob::make(2, {{kParamProgram, 0}, {kParamMode, 0}}, "", "", "k").data()));
     runOneBlock(*p);
-    EXPECT_EQ(p.host.callbackRequests.load(), callbacks + 1);
     EXPECT_TRUE(engineRuns(*p, 0));
     EXPECT_EQ(p->core.sampleCounter, 16); // started again from the presets
     runOneBlock(*p);
-    EXPECT_EQ(p.host.callbackRequests.load(), callbacks + 1);
+    EXPECT_EQ(p->core.sampleCounter, 32);
+    EXPECT_EQ(p.host.callbackRequests.load(), 0);
 }
 
 // ---- String lengths -----------------------------------------------------
@@ -439,7 +440,7 @@ TEST(StateLoad, StringLengthCap) {
         MemoryIStream in(blob.data());
         in.maxPerCall = 1 << 20;
         EXPECT_EQ(p->stateLoad(in.stream()), c.loads);
-        EXPECT_EQ(p->paramValue(kParamPot0), 0.75); // the pair was read before
+        EXPECT_EQ(p->paramValue(kParamPot0), c.loads ? 0.75 : 0.5); // a refused blob changes nothing
         if (!c.loads) {
             EXPECT_EQ(in.position, size_t(28 + 4 * c.field)); // nothing read past the length
         }
@@ -450,44 +451,132 @@ TEST(StateLoad, StringLengthCap) {
 
 // ---- Loads that fail part way --------------------------------------------
 
-// A blob cut at any byte, or whose stream reports an error there, fails and
-// leaves exactly this: the pairs read complete before the cut are stored;
-// the custom program held before, the bank selection and the forced
-// re-apply are untouched.
-TEST(StateLoad, ABlobCutAnywhereFails) {
-    // Pairs with Program 0: the name "other" would select bank 1.
+// The save and load of the CLAP state extension, as a host calls them.
+const clap_plugin_state* stateExtension(FXCorePlugin& p) {
+    return static_cast<const clap_plugin_state*>(p.clapPlugin.get_extension(&p.clapPlugin, CLAP_EXT_STATE));
+}
+
+std::vector<uint8_t> clapSave(FXCorePlugin& p) {
+    MemoryOStream out;
+    EXPECT_TRUE(stateExtension(p)->save(&p.clapPlugin, out.stream()));
+    return out.bytes;
+}
+
+bool clapLoad(FXCorePlugin& p, MemoryIStream& in) { return stateExtension(p)->load(&p.clapPlugin, in.stream()); }
+
+// What a load may change besides the saved bytes: the custom program object,
+// the generation, the banks and the re-apply requests.
+struct Snapshot {
+    std::vector<uint8_t> saved;
+    const fxcore::FXCoreProgram* custom;
+    int generation;
+    size_t banks;
+    uint32_t requests;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(FXCorePlugin& p) {
+    return {clapSave(p), p.programs[kCustomSlot].get(), p.customGeneration.load(), p.banks.size(),
+            p.reapplyRequests.load()};
+}
+
+// The plug-in a failed load must leave alone: fresh, or holding a custom
+// program with every value unlike the blob's.
+enum class Before { Fresh, HoldingACustomProgram };
+
+void prepare(FXCorePlugin& p, Before before) {
+    if (before == Before::Fresh) return;
+    std::string error;
+    ASSERT_TRUE(p.loadCustomHex(kCustomA, "held", error)); // "(loaded)", mode 0
+    for (const uint32_t id : {uint32_t(kParamPot0), kParamPot0 + 4, uint32_t(kParamInputTrim), uint32_t(kParamOutputTrim)})
+        p.setParamFromGui(id, -1);
+}
+
+// A project with a custom program of its own, bank "other" by name.
+StateBlob projectBlob() {
     std::vector<double> project = kProject;
     project[size_t(paramRow(kParamProgram))] = 0;
-    const auto blob = StateBlob::make(2, pairsOf(project), "custom", kCustomB, "other");
+    return StateBlob::make(2, pairsOf(project), "custom", kCustomB, "other");
+}
 
+// A blob cut at any byte, or whose stream reports an error there, is
+// refused and changes nothing at all: the next save gives the same bytes,
+// and the custom program, the generation, the banks and the re-apply
+// requests are as they were.
+TEST(StateLoad, ABlobCutAnywhereChangesNothing) {
+    const StateBlob blob = projectBlob();
     enum class Fault { End, Error, EndByteByByte };
-    for (const Fault fault : {Fault::End, Fault::Error, Fault::EndByteByByte}) {
-        for (size_t cut = 0; cut < blob.size(); ++cut) {
-            // The cut at every byte; the other two faults at every byte of
-            // the header, the pairs and the name and at some inside the HEX.
-            if (fault != Fault::End && cut > 260 && cut % 97 != 0 && cut + 8 < blob.size()) continue;
-            SCOPED_TRACE(testing::Message() << "fault " << int(fault) << " at byte " << cut);
-            StatePlugin p;
-            std::string error;
-            ASSERT_TRUE(p->loadCustomHex(kCustomA, "held", error));
-            const auto* held = p->programs[kCustomSlot].get();
-            const std::vector<double> before = values(*p); // "(loaded)", mode 0
-            const uint32_t requests = p->reapplyRequests.load();
+    for (const Before before : {Before::Fresh, Before::HoldingACustomProgram}) {
+        for (const Fault fault : {Fault::End, Fault::Error, Fault::EndByteByByte}) {
+            for (size_t cut = 0; cut < blob.size(); ++cut) {
+                // The cut at every byte; the other two faults at every byte of
+                // the header, the pairs and the name and at some inside the HEX.
+                if (fault != Fault::End && cut > 260 && cut % 97 != 0 && cut + 8 < blob.size()) continue;
+                SCOPED_TRACE(testing::Message() << "before " << int(before) << ", fault " << int(fault) << " at byte "
+                                                << cut);
+                StatePlugin p;
+                prepare(*p, before);
+                const Snapshot expected = snapshot(*p);
 
-            MemoryIStream in(fault == Fault::Error ? blob.data() : blob.cut(cut));
-            if (fault == Fault::Error) in.errorAt = cut;
-            if (fault == Fault::EndByteByByte) in.maxPerCall = 1;
-            ASSERT_FALSE(p->stateLoad(in.stream()));
+                MemoryIStream in(fault == Fault::Error ? blob.data() : blob.cut(cut));
+                if (fault == Fault::Error) in.errorAt = cut;
+                if (fault == Fault::EndByteByByte) in.maxPerCall = 1;
+                ASSERT_FALSE(clapLoad(*p, in));
+                ASSERT_EQ(snapshot(*p), expected);
+            }
+        }
+    }
+    // And the whole blob loads, so the cuts above are what made them fail.
+    StatePlugin p;
+    MemoryIStream in(blob.data());
+    EXPECT_TRUE(clapLoad(*p, in));
+    EXPECT_EQ(p->customHex, kCustomB);
+}
 
-            const size_t complete = cut < 12 ? 0 : std::min<size_t>((cut - 12) / 12, project.size());
-            const std::vector<double> after = values(*p);
-            for (size_t row = 0; row < after.size(); ++row)
-                ASSERT_EQ(after[row], row < complete ? project[row] : before[row]) << "row " << row;
-            ASSERT_EQ(p->programs[kCustomSlot].get(), held);
-            ASSERT_EQ(p->customHex, kCustomA);
-            ASSERT_EQ(p->customGeneration.load(), 1);
-            ASSERT_EQ(p->banks.size(), 3u);
-            ASSERT_EQ(p->reapplyRequests.load(), requests);
+// A blob with one bit flipped either loads (it still reads as a blob: then
+// no value is out of its range or a NaN), or changes nothing at all. Every
+// bit of a blob without a custom program; of one with a custom program,
+// every bit outside its HEX text and every 13th bit inside it.
+TEST(StateLoad, ABlobWithAFlippedBitLoadsOrChangesNothing) {
+    struct Case {
+        const char* what;
+        StateBlob blob;
+        size_t textBegin, textEnd; // the bytes where only every 13th bit is flipped
+    };
+    const StateBlob custom = projectBlob();
+    const size_t hexBegin = 12 + 12 * 18 + 4 + 6 + 4;
+    const Case cases[] = {
+        {"no custom program", StateBlob::make(2, pairsOf(kProject), "name", "", "other"), 0, 0},
+        {"a custom program", custom, hexBegin, hexBegin + kCustomB.size()},
+    };
+    for (const Case& c : cases) {
+        for (const Before before : {Before::Fresh, Before::HoldingACustomProgram}) {
+            int loaded = 0, refused = 0;
+            for (size_t bit = 0; bit < 8 * c.blob.size(); ++bit) {
+                const size_t byte = bit / 8;
+                if (byte >= c.textBegin && byte < c.textEnd && bit % 13 != 0) continue;
+                SCOPED_TRACE(testing::Message() << c.what << ", before " << int(before) << ", bit " << bit);
+                StatePlugin p;
+                prepare(*p, before);
+                const Snapshot expected = snapshot(*p);
+
+                std::vector<uint8_t> bytes = c.blob.data();
+                bytes[byte] ^= uint8_t(1u << (bit % 8));
+                MemoryIStream in(bytes);
+                if (clapLoad(*p, in)) {
+                    ++loaded;
+                    for (const auto& [id, value] : StateBlob::pairsIn(clapSave(*p))) {
+                        const FXCorePlugin::ParamDef* def = p->defFor(id);
+                        ASSERT_TRUE(value >= def->minValue && value <= def->maxValue) << id << " " << value;
+                    }
+                } else {
+                    ++refused;
+                    ASSERT_EQ(snapshot(*p), expected);
+                }
+            }
+            SCOPED_TRACE(c.what);
+            EXPECT_GT(loaded, 100);
+            EXPECT_GT(refused, 10);
         }
     }
 }
