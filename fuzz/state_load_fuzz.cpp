@@ -107,7 +107,8 @@ void checkInvariants(const FXCorePlugin& p, size_t banksBefore) {
         require(v >= defs[row].minValue && v <= defs[row].maxValue); // false for a NaN
     }
     require(p.banks.size() == banksBefore || p.banks.size() == banksBefore + 1);
-    require(p.banks.data() == p.bankTable && p.publishedBankCount() == int(p.banks.size()));
+    const std::span<const fxcoreplug::ProgramBank> published = p.handover.publishedBanks();
+    require(p.banks.data() == published.data() && published.size() == p.banks.size());
     const bool held = p.programs.back() != nullptr;
     require(held == (p.customGeneration.load() > 0));
     require(held == !p.customHex.empty());
@@ -122,17 +123,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FreshPlugin plugin;
     const size_t banks = plugin.banks.size();
-    const uint32_t requests = plugin.reapplyRequests.load();
+    plugin.handover.takeReapplyRequest(); // any made before the load
     const std::vector<uint8_t> before = save(plugin);
     const bool ok = load(plugin, data, size, perCall);
     checkInvariants(plugin, banks);
     if (!ok) {
-        require(plugin.reapplyRequests.load() == requests);
+        require(!plugin.handover.takeReapplyRequest());
         require(plugin.customGeneration.load() == 0);
         require(save(plugin) == before);
         return 0;
     }
-    require(plugin.reapplyRequests.load() == requests + 1);
+    require(plugin.handover.takeReapplyRequest());
 
     // What was loaded survives a save and a load into a fresh plug-in.
     const std::vector<uint8_t> saved = save(plugin);

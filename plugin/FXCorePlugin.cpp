@@ -60,7 +60,7 @@ FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int
     }
 
     // Every bank there can ever be fits: at most one per loaded program, and
-    // "(loaded)". The list never moves afterwards (see appendBank).
+    // "(loaded)". The list never moves afterwards (see ProgramHandover).
     banks.reserve(size_t(n) + 1);
 
     for (int slot = 0; slot < n; ++slot) {
@@ -81,8 +81,7 @@ FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int
         const int32_t fill = first != bank.modes.end() ? *first : 0;
         std::replace_if(bank.modes.begin(), bank.modes.end(), [](int32_t s) { return s < 0; }, fill);
     }
-    bankTable = banks.data();
-    bankCount.store(int32_t(banks.size()), std::memory_order_release);
+    handover.publishBanks(banks);
 
     for (const char* name : kDefaultBankNames) {
         const int b = findBank(name);
@@ -139,10 +138,10 @@ int FXCorePlugin::installCustom(std::unique_ptr<fxcore::FXCoreProgram> program, 
     int b = findBank(kLoadedBankName);
     std::optional<Bank> loaded;
     if (b < 0) loaded = Bank{kLoadedBankName, {int32_t(customSlot())}};
-    installCustomProgram(std::move(program));
+    handover.publishCustomProgram(programs[size_t(customSlot())], std::move(program));
     customHex = std::move(hex);
     customName = std::move(name);
-    if (loaded) b = appendBank(std::move(*loaded));
+    if (loaded) b = handover.appendBank(banks, std::move(*loaded));
     return b;
 }
 
@@ -157,7 +156,8 @@ const FXCorePlugin::Bank* FXCorePlugin::selectedBankOf(const Bank* table, int co
 }
 
 int FXCorePlugin::resolveSlot(const Bank*& bank) const {
-    bank = selectedBankOf(bankTable, publishedBankCount());
+    const std::span<const Bank> published = handover.publishedBanks();
+    bank = selectedBankOf(published.data(), int(published.size()));
     if (!bank || bank->modes.empty()) return 0;
     return bank->modes[size_t(roundAndClamp(rowValue(kModeRow), int(bank->modes.size()) - 1))];
 }
@@ -168,17 +168,16 @@ int FXCorePlugin::resolveProgramIndex() const {
 }
 
 void FXCorePlugin::applyProgramIfChanged() {
-    // The requests and the generation are read before the selection, so a
+    // The request and the generation are read before the selection, so a
     // change published after these reads is seen by the next check.
-    const uint32_t requests = reapplyRequests.load(std::memory_order_acquire);
+    const bool reapply = handover.takeReapplyRequest();
     const int32_t generation = customGeneration.load(std::memory_order_acquire);
     const Bank* bank = nullptr;
     const int slot = std::clamp(resolveSlot(bank), 0, customSlot());
-    if (slot == appliedProgram && generation == appliedGeneration && requests == appliedRequests) return;
+    if (!reapply && slot == appliedProgram && generation == appliedGeneration) return;
 
     appliedProgram = slot;
     appliedGeneration = generation;
-    appliedRequests = requests;
     activeProgram.exchange(slot);
     // Applying the program again, or another one that shows the host the
     // same parameters, asks nothing of the host.
@@ -196,8 +195,14 @@ void FXCorePlugin::requestParamRescan() {
     if (host && host->request_callback) host->request_callback(host);
 }
 
+const fxcore::FXCoreProgram* FXCorePlugin::pinProgram(int slot) {
+    if (slot < 0 || slot > customSlot()) return nullptr;
+    if (slot < customSlot()) return programs[size_t(slot)].get();
+    return handover.pinCustomProgram();
+}
+
 void FXCorePlugin::onMainThread() {
-    freeRetiredPrograms();
+    handover.freeRetiredPrograms();
     if (!rescanPending.exchange(false)) return;
     // A change undone since it was published, or already read by the host
     // through get_info, asks for nothing.
@@ -213,7 +218,7 @@ bool FXCorePlugin::activate(double rate, uint32_t, uint32_t) {
     // A rate that is not a positive finite number is no rate: use 48000.
     sampleRate = (rate > 0.0 && std::isfinite(rate)) ? rate : 48000.0;
     core.sampleRate = sampleRate;
-    requestProgramReapply();
+    handover.requestReapply();
     std::fill(std::begin(panelPulseCountdown), std::end(panelPulseCountdown), 0);
     return true;
 }

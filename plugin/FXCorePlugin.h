@@ -11,12 +11,13 @@
 //   - `paramValues`: one relaxed atomic double per row;
 //   - `activeProgram`, `rescanPending`, `customGeneration`, `triggerMask`;
 //   - the panel-edit ring (single producer, single consumer);
-//   - the hand-over of a new custom program and bank (see the section
-//     "Hand-over" below, all of whose code is in PluginHandover.cpp).
+//   - `handover`: a new custom program, a new bank and requests to apply
+//     the selected program afresh (ProgramHandover.h).
 
 #include "ControlNames.h"
 #include "EmbeddedPrograms.h"
 #include "ParamTable.h"
+#include "ProgramHandover.h"
 
 #include "FXCoreCore.h"
 #include "FXCoreProgram.h"
@@ -71,10 +72,7 @@ static_assert(kTailSamples >= 524280, "the tail covers the trails fade after a b
 
 class FXCorePlugin {
 public:
-    struct Bank {
-        std::string name;
-        std::vector<int32_t> modes; // program slot of each mode
-    };
+    using Bank = ProgramBank;
     using ParamDef = fxcoreplug::ParamDef;
 
     // What the host is shown of one parameter beyond the fixed table: its
@@ -113,6 +111,11 @@ public:
     int installCustom(std::unique_ptr<fxcore::FXCoreProgram> program, std::string hex, std::string name);
     int resolveProgramIndex() const;
     void applyProgramIfChanged();
+    // Audio thread: the program of a slot, held safe from freeing until
+    // unpinProgram; null for an empty or unknown slot. Embedded slots never
+    // change after construction; the custom slot is pinned in `handover`.
+    const fxcore::FXCoreProgram* pinProgram(int slot);
+    void unpinProgram() { handover.releaseCustomProgram(); }
     // Asks for a main-thread callback that compares the parameter
     // information with what the host was last given (see onMainThread).
     void requestParamRescan();
@@ -200,10 +203,10 @@ public:
     fxcore::FXCoreCore core;
     std::vector<std::unique_ptr<fxcore::FXCoreProgram>> programs; // N embedded + 1 custom
     std::vector<ControlNames> controlNames;                       // parallel to programs
-    std::vector<Bank> banks; // main thread's view; the audio thread reads bankTable
+    std::vector<Bank> banks; // main thread's view; the audio thread reads handover.publishedBanks()
     std::atomic<int32_t> activeProgram{0};
     std::atomic<bool> rescanPending{false}; // the callback is to compare what the host was shown
-    int32_t appliedProgram = -1; // audio thread only; others call requestProgramReapply
+    int32_t appliedProgram = -1; // audio thread only; others call handover.requestReapply
     std::atomic<int32_t> customGeneration{0};
     int32_t appliedGeneration = 0;
     std::string customHex;
@@ -216,38 +219,11 @@ public:
     std::atomic<size_t> guiWrite{0};
     std::atomic<size_t> guiRead{0};
 
-    // ---- Hand-over from the main thread to the audio thread -------------
-    // The main thread may replace the custom program, append the bank
-    // "(loaded)" and ask for a program to be applied afresh while the audio
-    // thread processes. The audio thread must never wait for it, nor read a
-    // freed program or a reallocated bank list:
-    //   - `banks` is reserved at construction for every bank there can be
-    //     (one per embedded program, plus "(loaded)"), so it never moves;
-    //     the audio thread reads it through `bankTable` and only the first
-    //     `bankCount` entries, each published complete (release).
-    //   - The custom program reaches the audio thread through the atomic
-    //     pointer `customProgram`; the main thread keeps ownership
-    //     (programs[N]). The audio thread announces the program it is
-    //     applying in `customInUse` (a hazard pointer); a replaced program
-    //     waits in `retiredPrograms` until it is no longer announced and is
-    //     freed by a later main-thread call or the destructor.
-    //   - A forced re-apply is a counted request (`reapplyRequests`), so a
-    //     request made while the audio thread records a change is never lost.
-    void installCustomProgram(std::unique_ptr<fxcore::FXCoreProgram> program); // main
-    int appendBank(Bank bank);                                                 // main
-    void requestProgramReapply();                                              // main
-    void freeRetiredPrograms();                                                // main
-    int publishedBankCount() const;                                            // audio
-    const fxcore::FXCoreProgram* pinProgram(int slot);                         // audio
-    void unpinProgram();                                                       // audio
-
-    std::atomic<const fxcore::FXCoreProgram*> customProgram{nullptr};
-    std::atomic<const fxcore::FXCoreProgram*> customInUse{nullptr};
-    std::vector<std::unique_ptr<fxcore::FXCoreProgram>> retiredPrograms;
-    const Bank* bankTable = nullptr;
-    std::atomic<int32_t> bankCount{0};
-    std::atomic<uint32_t> reapplyRequests{0};
-    uint32_t appliedRequests = 0;
+    // The main thread may replace the custom program (programs[N], which
+    // keeps owning it), append the bank "(loaded)" to `banks` (reserved at
+    // construction for every bank there can be, so it never moves) and ask
+    // for the program to be applied afresh while the audio thread processes.
+    ProgramHandover handover;
 
     // ---- What the host has been shown of the parameters -------------------
     // A host may rebuild its parameters on a rescan, and some then reset them

@@ -157,7 +157,7 @@ bool FXCorePlugin::stateLoad(const clap_istream* stream) {
     // Last: the audio thread takes the new program from the generation, and
     // the next program check applies the selection afresh on this request.
     if (installed) customGeneration.fetch_add(1, std::memory_order_acq_rel);
-    requestProgramReapply();
+    handover.requestReapply();
     return true;
 }
 

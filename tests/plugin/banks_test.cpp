@@ -294,7 +294,7 @@ TEST(Banks, TwoCustomLoadsAppendLoadedOnceAndApplyEachTime) {
     h.run();
     EXPECT_EQ(h.block.output(1)[31], 0.25f); // same slot, new generation: the second program runs
     EXPECT_EQ(h.host.callbackRequests, 1);   // and shows the host what the first showed
-    EXPECT_EQ(h.plugin.bankTable, h.plugin.banks.data());
+    EXPECT_EQ(h.plugin.handover.publishedBanks().data(), h.plugin.banks.data());
 }
 
 TEST(Banks, AFailedCustomLoadChangesNothing) {

@@ -29,30 +29,29 @@ TEST(Handover, ARetiredProgramWaitsWhileTheAudioThreadHoldsIt) {
     std::string error;
     ASSERT_TRUE(p.loadCustomHex(fxtest::probeHex(), "one", error));
     const fxcore::FXCoreProgram* first = p.programs[1].get();
-    EXPECT_EQ(p.customProgram.load(), first);
 
     // The audio thread is applying the first program when the second lands.
     EXPECT_EQ(p.pinProgram(1), first);
     ASSERT_TRUE(p.loadCustomHex(fxtest::swapHex(), "two", error));
     EXPECT_NE(p.programs[1].get(), first);
-    EXPECT_EQ(p.customProgram.load(), p.programs[1].get());
-    ASSERT_EQ(p.retiredPrograms.size(), 1u);
-    EXPECT_EQ(p.retiredPrograms[0].get(), first);
-    EXPECT_EQ(p.retiredPrograms[0]->name, "one"); // still whole
+    ASSERT_EQ(p.handover.retiredCount(), 1u);
+    EXPECT_EQ(first->name, "one"); // still whole (AddressSanitizer would stop a read of freed memory)
 
     p.unpinProgram();
     p.onMainThread(); // a later main-thread call frees it
-    EXPECT_TRUE(p.retiredPrograms.empty());
+    EXPECT_EQ(p.handover.retiredCount(), 0u);
+    EXPECT_EQ(p.pinProgram(1), p.programs[1].get()); // the audio thread now gets the second
+    p.unpinProgram();
 
     // Not announced: freed at once.
     ASSERT_TRUE(p.loadCustomHex(fxtest::probeHex(), "three", error));
-    EXPECT_TRUE(p.retiredPrograms.empty());
+    EXPECT_EQ(p.handover.retiredCount(), 0u);
 
     // Still announced at destruction: the destructor frees it (the leak
     // checker would complain otherwise).
     p.pinProgram(1);
     ASSERT_TRUE(p.loadCustomHex(fxtest::swapHex(), "four", error));
-    EXPECT_EQ(p.retiredPrograms.size(), 1u);
+    EXPECT_EQ(p.handover.retiredCount(), 1u);
 }
 
 TEST(Handover, PinningOtherSlots) {
@@ -63,22 +62,29 @@ TEST(Handover, PinningOtherSlots) {
     EXPECT_EQ(p.pinProgram(2), nullptr);
     EXPECT_EQ(p.pinProgram(-1), nullptr);
     p.unpinProgram();
-    EXPECT_EQ(p.customInUse.load(), nullptr);
+    // Nothing is held any more: a replaced custom program is freed at once.
+    std::string error;
+    ASSERT_TRUE(p.loadCustomHex(fxtest::probeHex(), "one", error));
+    EXPECT_EQ(p.pinProgram(1), p.programs[1].get());
+    p.unpinProgram();
+    ASSERT_TRUE(p.loadCustomHex(fxtest::swapHex(), "two", error));
+    EXPECT_EQ(p.handover.retiredCount(), 0u);
 }
 
 TEST(Handover, TheBankListNeverMoves) {
     FXCorePlugin p(nullptr);
     const FXCorePlugin::Bank* table = p.banks.data();
-    EXPECT_EQ(p.bankTable, table);
+    EXPECT_EQ(p.handover.publishedBanks().data(), table);
     EXPECT_EQ(p.banks.capacity(), size_t(kEmbeddedProgramCount) + 1);
-    EXPECT_EQ(p.publishedBankCount(), 1);
+    EXPECT_EQ(p.handover.publishedBanks().size(), 1u);
     std::string error;
     ASSERT_TRUE(p.loadCustomHex(fxtest::probeHex(), "x", error));
     EXPECT_EQ(p.banks.data(), table);
-    EXPECT_EQ(p.publishedBankCount(), 2);
+    EXPECT_EQ(p.handover.publishedBanks().data(), table);
+    EXPECT_EQ(p.handover.publishedBanks().size(), 2u);
     // No room is left: a further bank is refused rather than moving the list.
-    while (p.banks.size() < p.banks.capacity()) p.appendBank({"filler", {0}});
-    EXPECT_EQ(p.appendBank({"one too many", {0}}), -1);
+    while (p.banks.size() < p.banks.capacity()) p.handover.appendBank(p.banks, {"filler", {0}});
+    EXPECT_EQ(p.handover.appendBank(p.banks, {"one too many", {0}}), -1);
     EXPECT_EQ(p.banks.data(), table);
 }
 
@@ -94,8 +100,8 @@ TEST(Handover, AReapplyRequestIsNeverLost) {
     };
     EXPECT_TRUE(applied());
     EXPECT_FALSE(applied());
-    p.requestProgramReapply();
-    p.requestProgramReapply();
+    p.handover.requestReapply();
+    p.handover.requestReapply();
     EXPECT_TRUE(applied()); // both requests served by one application
     EXPECT_FALSE(applied());
 }
@@ -128,7 +134,7 @@ TEST(Handover, LoadingWhileProcessing) {
         p.setParamFromGui(kParamProgram, double(i % 2));
         p.setParamFromGui(kParamMode, double(i % 3 == 0));
         if (host.callbackPending.exchange(false)) p.onMainThread();
-        p.requestProgramReapply();
+        p.handover.requestReapply();
     }
     // Let the audio thread see the last state.
     const int seen = blocks.load();
@@ -145,7 +151,7 @@ TEST(Handover, LoadingWhileProcessing) {
     EXPECT_EQ(p.activeProgram.load(), 2);
     EXPECT_EQ(block.output(0)[7], -0.5f);
     p.onMainThread();
-    EXPECT_TRUE(p.retiredPrograms.empty());
+    EXPECT_EQ(p.handover.retiredCount(), 0u);
 }
 
 } // namespace

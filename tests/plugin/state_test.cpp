@@ -214,7 +214,8 @@ TEST(StateLoad, Versions) {
         SCOPED_TRACE(c.version);
         StatePlugin p;
         p->slotFor(kParamProgram)->store(1);
-        const uint32_t requests = p->reapplyRequests.load();
+        p->handover.takeReapplyRequest(); // the activation's, as the first block would
+
         // Versions 0 and 1 end before the bank name: "other" is never read.
         // Nor is anything after the last field.
         auto blob = StateBlob::make(c.version, pairs, "", "", "other");
@@ -225,11 +226,11 @@ TEST(StateLoad, Versions) {
             EXPECT_EQ(p->paramValue(kParamPot0), 0.25);
             EXPECT_EQ(p->paramValue(kParamProgram), c.version >= 2 ? 1.0 : 0.0);
             EXPECT_EQ(in.position, blob.size() - 9); // nothing read past the last field
-            EXPECT_EQ(p->reapplyRequests.load(), requests + 1);
+            EXPECT_TRUE(p->handover.takeReapplyRequest());
         } else {
             EXPECT_EQ(p->paramValue(kParamPot0), 0.5);
             EXPECT_EQ(p->paramValue(kParamProgram), 1.0);
-            EXPECT_EQ(p->reapplyRequests.load(), requests);
+            EXPECT_FALSE(p->handover.takeReapplyRequest());
             EXPECT_EQ(in.position, 8u); // magic and version only
         }
     }
@@ -341,7 +342,7 @@ TEST(StateLoad, ACustomHexThatFailsKeepsTheProgramHeld) {
         const size_t banks = p->banks.size();
         const auto* program = p->programs[kCustomSlot].get();
         const int generation = p->customGeneration.load();
-        const uint32_t requests = p->reapplyRequests.load();
+        p->handover.takeReapplyRequest(); // the activation's, as the first block would
         const Pairs pairs = {{kParamMode, 1}, {kParamPot0, 0.9}, {kParamProgram, 0}};
         ASSERT_TRUE(load(*p, StateBlob::make(2, pairs, "broken", fxtest::kBrokenHex, "other").data()));
         EXPECT_EQ(p->programs[kCustomSlot].get(), program);
@@ -352,7 +353,7 @@ TEST(StateLoad, ACustomHexThatFailsKeepsTheProgramHeld) {
         EXPECT_EQ(p->paramValue(kParamMode), 1.0);
         EXPECT_EQ(p->paramValue(kParamPot0), 0.9);
         EXPECT_EQ(p->paramValue(kParamProgram), 1.0); // "other" by name
-        EXPECT_EQ(p->reapplyRequests.load(), requests + 1);
+        EXPECT_TRUE(p->handover.takeReapplyRequest());
     }
 }
 
@@ -465,19 +466,20 @@ std::vector<uint8_t> clapSave(FXCorePlugin& p) {
 bool clapLoad(FXCorePlugin& p, MemoryIStream& in) { return stateExtension(p)->load(&p.clapPlugin, in.stream()); }
 
 // What a load may change besides the saved bytes: the custom program object,
-// the generation, the banks and the re-apply requests.
+// the generation, the banks and whether a re-apply was requested (taken here
+// as the audio thread would take it).
 struct Snapshot {
     std::vector<uint8_t> saved;
     const fxcore::FXCoreProgram* custom;
     int generation;
     size_t banks;
-    uint32_t requests;
+    bool reapplyRequested;
     bool operator==(const Snapshot&) const = default;
 };
 
 Snapshot snapshot(FXCorePlugin& p) {
     return {clapSave(p), p.programs[kCustomSlot].get(), p.customGeneration.load(), p.banks.size(),
-            p.reapplyRequests.load()};
+            p.handover.takeReapplyRequest()};
 }
 
 // The plug-in a failed load must leave alone: fresh, or holding a custom
@@ -485,6 +487,7 @@ Snapshot snapshot(FXCorePlugin& p) {
 enum class Before { Fresh, HoldingACustomProgram };
 
 void prepare(FXCorePlugin& p, Before before) {
+    p.handover.takeReapplyRequest(); // the activation's, as the first block would
     if (before == Before::Fresh) return;
     std::string error;
     ASSERT_TRUE(p.loadCustomHex(kCustomA, "held", error)); // "(loaded)", mode 0

@@ -218,7 +218,7 @@ TEST_F(Stress, LoadsEditsQueriesAndSavesWhileProcessing) {
         if (c.customIndex >= 0) {
             EXPECT_EQ(plugin.customHex, hex);
         }
-        EXPECT_TRUE(plugin.retiredPrograms.empty());
+        EXPECT_EQ(plugin.handover.retiredCount(), 0u);
         EXPECT_GT(blocks.load(), 100);
 
         // The next round starts from the state this one left.
