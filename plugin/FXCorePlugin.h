@@ -18,6 +18,7 @@
 #include "EmbeddedPrograms.h"
 #include "ParamTable.h"
 #include "ProgramHandover.h"
+#include "ThreadCheck.h"
 
 #include "FXCoreCore.h"
 #include "FXCoreProgram.h"
@@ -198,6 +199,7 @@ public:
     // ---- Members, in declaration order ---------------------------------
     clap_plugin clapPlugin; // first: the host's handle is this object's address
     const clap_host* const host;
+    ThreadCheck threadCheck; // the host's "clap.thread-check", bound by init
     const clap_output_events* outEvents = nullptr; // bound inside process and flush only
     int32_t midiPulseCountdown[kSwitchCount] = {};
     fxcore::FXCoreCore core;

@@ -16,6 +16,7 @@
 #include <clap/ext/state.h>
 #include <clap/ext/timer-support.h>
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -34,40 +35,80 @@ Result guarded(Result failure, Call&& call) noexcept {
     }
 }
 
+// Builds without NDEBUG stop when the host makes a call on a thread the
+// CLAP rules do not give it (see ThreadCheck.h). The parameter flush belongs
+// to the audio thread while the plug-in is active and to the main thread
+// otherwise, so either passes. get_extension may come on any thread; the
+// calls that answer a constant without the plug-in are not checked.
+void checkMainThread([[maybe_unused]] const clap_plugin* plugin) {
+    assert(self(plugin)->threadCheck.mainThread() && "a main-thread call on another thread");
+}
+
+void checkAudioThread([[maybe_unused]] const clap_plugin* plugin) {
+    assert(self(plugin)->threadCheck.audioThread() && "an audio-thread call on another thread");
+}
+
+void checkMainOrAudioThread([[maybe_unused]] const clap_plugin* plugin) {
+    assert((self(plugin)->threadCheck.mainThread() || self(plugin)->threadCheck.audioThread()) &&
+           "a call on neither the main thread nor an audio thread");
+}
+
 // ---- clap_plugin --------------------------------------------------------
 
-bool pluginInit(const clap_plugin*) { return true; }
+// The host's extensions may be asked for from init on.
+bool pluginInit(const clap_plugin* plugin) {
+    self(plugin)->threadCheck.bind(self(plugin)->host);
+    checkMainThread(plugin);
+    return true;
+}
 
 void pluginDestroy(const clap_plugin* plugin) {
-    if (plugin && plugin->plugin_data) delete self(plugin);
+    if (!plugin || !plugin->plugin_data) return;
+    checkMainThread(plugin);
+    delete self(plugin);
 }
 
 bool pluginActivate(const clap_plugin* plugin, double rate, uint32_t minFrames, uint32_t maxFrames) {
+    checkMainThread(plugin);
     return self(plugin)->activate(rate, minFrames, maxFrames);
 }
 
-void pluginDeactivate(const clap_plugin* plugin) { self(plugin)->deactivate(); }
+void pluginDeactivate(const clap_plugin* plugin) {
+    checkMainThread(plugin);
+    self(plugin)->deactivate();
+}
 
-bool pluginStartProcessing(const clap_plugin*) { return true; }
+bool pluginStartProcessing(const clap_plugin* plugin) {
+    checkAudioThread(plugin);
+    return true;
+}
 
-void pluginStopProcessing(const clap_plugin*) {}
+void pluginStopProcessing(const clap_plugin* plugin) { checkAudioThread(plugin); }
 
-void pluginReset(const clap_plugin* plugin) { self(plugin)->reset(); }
+void pluginReset(const clap_plugin* plugin) {
+    checkAudioThread(plugin);
+    self(plugin)->reset();
+}
 
 clap_process_status pluginProcess(const clap_plugin* plugin, const clap_process* process) {
+    checkAudioThread(plugin);
     self(plugin)->process(process);
     return CLAP_PROCESS_CONTINUE;
 }
 
 const void* pluginGetExtension(const clap_plugin*, const char* id) { return pluginExtension(id); }
 
-void pluginOnMainThread(const clap_plugin* plugin) { self(plugin)->onMainThread(); }
+void pluginOnMainThread(const clap_plugin* plugin) {
+    checkMainThread(plugin);
+    self(plugin)->onMainThread();
+}
 
 // ---- clap.audio-ports ---------------------------------------------------
 
 uint32_t audioPortsCount(const clap_plugin*, bool) { return 1; }
 
-bool audioPortsGet(const clap_plugin*, uint32_t index, bool isInput, clap_audio_port_info* info) {
+bool audioPortsGet(const clap_plugin* plugin, uint32_t index, bool isInput, clap_audio_port_info* info) {
+    checkMainThread(plugin);
     return FXCorePlugin::audioPortsInfo(index, isInput, info);
 }
 
@@ -75,23 +116,33 @@ const clap_plugin_audio_ports s_audioPorts = {audioPortsCount, audioPortsGet};
 
 // ---- clap.params --------------------------------------------------------
 
-uint32_t paramsCount(const clap_plugin* plugin) { return self(plugin)->paramsCount(); }
+uint32_t paramsCount(const clap_plugin* plugin) {
+    checkMainThread(plugin);
+    return self(plugin)->paramsCount();
+}
 
 bool paramsGetInfo(const clap_plugin* plugin, uint32_t index, clap_param_info* info) {
+    checkMainThread(plugin);
     return guarded(false, [&] { return self(plugin)->paramsInfo(index, info); });
 }
 
-bool paramsGetValue(const clap_plugin* plugin, clap_id id, double* out) { return self(plugin)->paramsValue(id, out); }
+bool paramsGetValue(const clap_plugin* plugin, clap_id id, double* out) {
+    checkMainThread(plugin);
+    return self(plugin)->paramsValue(id, out);
+}
 
 bool paramsValueToText(const clap_plugin* plugin, clap_id id, double value, char* buffer, uint32_t size) {
+    checkMainThread(plugin);
     return guarded(false, [&] { return self(plugin)->paramsValueToText(id, value, buffer, size); });
 }
 
 bool paramsTextToValue(const clap_plugin* plugin, clap_id id, const char* text, double* out) {
+    checkMainThread(plugin);
     return guarded(false, [&] { return self(plugin)->paramsTextToValue(id, text, out); });
 }
 
 void paramsFlush(const clap_plugin* plugin, const clap_input_events* in, const clap_output_events* out) {
+    checkMainOrAudioThread(plugin);
     self(plugin)->paramsFlush(in, out);
 }
 
@@ -101,10 +152,12 @@ const clap_plugin_params s_params = {paramsCount,       paramsGetInfo,     param
 // ---- clap.state ---------------------------------------------------------
 
 bool stateSave(const clap_plugin* plugin, const clap_ostream* stream) {
+    checkMainThread(plugin);
     return guarded(false, [&] { return self(plugin)->stateSave(stream); });
 }
 
 bool stateLoad(const clap_plugin* plugin, const clap_istream* stream) {
+    checkMainThread(plugin);
     return guarded(false, [&] { return self(plugin)->stateLoad(stream); });
 }
 
@@ -112,7 +165,10 @@ const clap_plugin_state s_state = {stateSave, stateLoad};
 
 // ---- clap.tail ----------------------------------------------------------
 
-uint32_t tailGet(const clap_plugin*) { return FXCorePlugin::tailGet(); }
+uint32_t tailGet(const clap_plugin* plugin) {
+    checkMainOrAudioThread(plugin);
+    return FXCorePlugin::tailGet();
+}
 
 const clap_plugin_tail s_tail = {tailGet};
 
@@ -120,7 +176,8 @@ const clap_plugin_tail s_tail = {tailGet};
 
 uint32_t notePortsCount(const clap_plugin*, bool isInput) { return isInput ? 1 : 0; }
 
-bool notePortsGet(const clap_plugin*, uint32_t index, bool isInput, clap_note_port_info* info) {
+bool notePortsGet(const clap_plugin* plugin, uint32_t index, bool isInput, clap_note_port_info* info) {
+    checkMainThread(plugin);
     return FXCorePlugin::notePortsInfo(index, isInput, info);
 }
 
@@ -137,6 +194,7 @@ const clap_plugin_as_vst3 s_asVst3 = {asVst3MidiChannels, asVst3NoteExpressions}
 // ---- clap.gui -----------------------------------------------------------
 
 bool guiIsApiSupported(const clap_plugin* plugin, const char* api, bool floating) {
+    checkMainThread(plugin);
     return self(plugin)->guiIsApiSupported(api, floating);
 }
 
@@ -147,19 +205,25 @@ bool guiGetPreferredApi(const clap_plugin*, const char** api, bool* floating) {
 }
 
 bool guiCreate(const clap_plugin* plugin, const char* api, bool floating) {
+    checkMainThread(plugin);
     return guarded(false, [&] { return self(plugin)->guiCreate(api, floating); });
 }
 
 void guiDestroy(const clap_plugin* plugin) {
+    checkMainThread(plugin);
     guarded(false, [&] {
         self(plugin)->guiDestroy();
         return true;
     });
 }
 
-bool guiSetScale(const clap_plugin* plugin, double scale) { return self(plugin)->guiSetScale(scale); }
+bool guiSetScale(const clap_plugin* plugin, double scale) {
+    checkMainThread(plugin);
+    return self(plugin)->guiSetScale(scale);
+}
 
 bool guiGetSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height) {
+    checkMainThread(plugin);
     return self(plugin)->guiGetSize(width, height);
 }
 
@@ -169,12 +233,14 @@ bool guiGetResizeHints(const clap_plugin*, clap_gui_resize_hints*) { return fals
 
 // The proposed size gives way to the fixed one.
 bool guiAdjustSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height) {
+    checkMainThread(plugin);
     return self(plugin)->guiGetSize(width, height);
 }
 
 bool guiSetSize(const clap_plugin*, uint32_t, uint32_t) { return false; }
 
 bool guiSetParent(const clap_plugin* plugin, const clap_window* window) {
+    checkMainThread(plugin);
     return guarded(false, [&] { return self(plugin)->guiSetParent(window); });
 }
 
@@ -182,9 +248,15 @@ bool guiSetTransient(const clap_plugin*, const clap_window*) { return false; }
 
 void guiSuggestTitle(const clap_plugin*, const char*) {}
 
-bool guiShow(const clap_plugin* plugin) { return self(plugin)->guiShow(); }
+bool guiShow(const clap_plugin* plugin) {
+    checkMainThread(plugin);
+    return self(plugin)->guiShow();
+}
 
-bool guiHide(const clap_plugin* plugin) { return self(plugin)->guiHide(); }
+bool guiHide(const clap_plugin* plugin) {
+    checkMainThread(plugin);
+    return self(plugin)->guiHide();
+}
 
 const clap_plugin_gui s_gui = {guiIsApiSupported, guiGetPreferredApi, guiCreate,     guiDestroy,
                                guiSetScale,       guiGetSize,         guiCanResize,  guiGetResizeHints,
@@ -197,6 +269,7 @@ const clap_plugin_gui s_gui = {guiIsApiSupported, guiGetPreferredApi, guiCreate,
 // drawing and event handling happen inside them.
 
 void timerSupportOnTimer(const clap_plugin* plugin, clap_id timerId) {
+    checkMainThread(plugin);
     guarded(false, [&] {
         self(plugin)->guiOnTimer(timerId);
         return true;
@@ -206,6 +279,7 @@ void timerSupportOnTimer(const clap_plugin* plugin, clap_id timerId) {
 const clap_plugin_timer_support s_timerSupport = {timerSupportOnTimer};
 
 void posixFdSupportOnFd(const clap_plugin* plugin, int fd, clap_posix_fd_flags_t flags) {
+    checkMainThread(plugin);
     guarded(false, [&] {
         self(plugin)->guiOnFd(fd, flags);
         return true;

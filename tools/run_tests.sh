@@ -2,8 +2,8 @@
 # Builds the project twice (Release, and AddressSanitizer + UBSan) and runs the
 # whole test suite in both; builds the libFuzzer targets and runs them over
 # their seeds; builds the stress tests under ThreadSanitizer and runs them,
-# where any report fails the run, with the hand-over tests. Exits non-zero
-# when any build or test fails.
+# with the tests of the two threads, where any report fails the run. Exits
+# non-zero when any build or test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -33,13 +33,16 @@ configure_and_build "$BUILD/fuzz" --target fuzzers \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFXCORE_BUILD_FUZZ=ON -DFXCORE_BUILD_BENCH=OFF
 
-# The stress tests, the hand-over between the main and the audio thread, and
-# the native-code differential test. -Wno-tsan: the engine's duty meter is a
+# The stress tests, the tests of the two threads (the hand-over between them
+# and the checks of which thread calls) and the native-code differential
+# test. This tree is built without NDEBUG, so that the thread checks of debug
+# builds are compiled and tested. -Wno-tsan: the engine's duty meter is a
 # sequence lock whose fences ThreadSanitizer does not model; every field it
 # guards is atomic, so no race can hide behind them.
-echo "== ThreadSanitizer build (stress tests, hand-over tests, native-code differential test)"
+echo "== ThreadSanitizer build (stress tests, thread tests, native-code differential test)"
 configure_and_build "$BUILD/tsan" --target "plugin_stress_tests plugin_thread_tests native_differential_tests" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFXCORE_SANITIZE=thread -DFXCORE_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-Wno-tsan
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" -DFXCORE_SANITIZE=thread \
+    -DFXCORE_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-Wno-tsan
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -78,9 +81,9 @@ start_xvfb
 
 echo "== libFuzzer targets over their seed corpora"
 ctest --test-dir "$BUILD/fuzz" -R '^libfuzzer_' --output-on-failure
-echo "== Stress tests, hand-over tests and the native-code differential test (ThreadSanitizer: any report fails)"
+echo "== Stress tests, thread tests and the native-code differential test (ThreadSanitizer: any report fails)"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-    ctest --test-dir "$BUILD/tsan" -R '^(Stress|Handover|ProgramHandover|Differential)\.' --output-on-failure
+    ctest --test-dir "$BUILD/tsan" -R '^(Stress|Handover|ProgramHandover|ThreadCheck|Differential)\.' --output-on-failure
 echo "== Tests (Release)"
 ctest --test-dir "$BUILD/release" -j "$JOBS" --output-on-failure
 echo "== Panel screenshot: $BUILD/release/screenshots/panel.png"

@@ -104,7 +104,7 @@ bool HostContext::unregisterFd(const clap_host* host, int fd) {
 bool HostContext::isMainThread(const clap_host* host) { return self(host)->mainThread_ == std::this_thread::get_id(); }
 
 bool HostContext::isAudioThread(const clap_host* host) {
-    return self(host)->audioThread_ == std::this_thread::get_id();
+    return self(host)->audioThread_.load() == std::this_thread::get_id();
 }
 
 } // namespace fxhost

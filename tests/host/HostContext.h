@@ -36,8 +36,9 @@ public:
     bool offerPosixFdSupport = true;
 
     // Thread identities for "clap.thread-check": the main thread is the one
-    // that built this object; the audio thread is whichever declares itself.
-    void setAudioThread(std::thread::id id) { audioThread_ = id; }
+    // that built this object; the audio thread is whichever declares itself
+    // (it may do so while another thread asks).
+    void setAudioThread(std::thread::id id) { audioThread_.store(id); }
 
     // Requests made by the plug-in. request_callback, request_process and
     // request_restart may come from any thread; the params calls come from
@@ -95,7 +96,7 @@ private:
     clap_host_posix_fd_support posixFdSupport_;
     clap_id nextTimerId_ = 1;
     std::thread::id mainThread_;
-    std::thread::id audioThread_;
+    std::atomic<std::thread::id> audioThread_;
 };
 
 } // namespace fxhost
