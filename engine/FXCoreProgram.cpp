@@ -1,4 +1,5 @@
 #include "FXCoreProgram.h"
+#include "AsciiBlanks.h"
 #include "FXCoreSfrMap.h"
 
 #include <algorithm>
@@ -89,15 +90,6 @@ int hexValue(char c) {
 bool isHexPair(std::string_view s, size_t at) { return isHexDigit(s[at]) && isHexDigit(s[at + 1]); }
 uint8_t hexByte(std::string_view s, size_t at) { return uint8_t(hexValue(s[at]) << 4 | hexValue(s[at + 1])); }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-std::string_view trimmed(std::string_view s) {
-    size_t begin = 0, end = s.size();
-    while (begin < end && isBlank(s[begin])) ++begin;
-    while (end > begin && isBlank(s[end - 1])) --end;
-    return s.substr(begin, end - begin);
-}
 
 enum RecordType : uint8_t {
     kData = 0,
@@ -304,7 +296,7 @@ FXCoreProgram::Result FXCoreProgram::loadFromText(const std::string& text) {
     RecordReader reader(*image);
     std::string recordError;
     forEachLine(text, [&](uint64_t lineNumber, std::string_view line) {
-        const std::string_view record = trimmed(line);
+        const std::string_view record = trimBlanks(line);
         if (record.empty()) return true;
         const char* suffix = reader.read(record);
         if (*suffix != '\0') {

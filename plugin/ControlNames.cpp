@@ -1,22 +1,18 @@
 #include "ControlNames.h"
 
+#include "AsciiBlanks.h"
+
 #include <cctype>
+#include <string_view>
 
 namespace fxcoreplug {
 
 namespace {
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
 // Only a space or a horizontal tab separates words inside a line.
 bool isSeparator(char c) { return c == ' ' || c == '\t'; }
 
-std::string trim(const std::string& s) {
-    size_t begin = 0, end = s.size();
-    while (begin < end && isSpace(s[begin])) ++begin;
-    while (end > begin && isSpace(s[end - 1])) --end;
-    return s.substr(begin, end - begin);
-}
+std::string trimmed(std::string_view s) { return std::string(fxcore::trimBlanks(s)); }
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -28,7 +24,7 @@ std::string upper(std::string s) {
 std::string takeWord(const std::string& text, std::string& rest) {
     size_t i = 0;
     while (i < text.size() && !isSeparator(text[i])) ++i;
-    rest = i < text.size() ? trim(text.substr(i + 1)) : std::string();
+    rest = i < text.size() ? trimmed(std::string_view(text).substr(i + 1)) : std::string();
     return text.substr(0, i);
 }
 
@@ -77,12 +73,12 @@ void applyPotLine(ControlNames::PotSlot& slot, const std::string& value) {
 }
 
 void applyLine(ControlNames& names, std::string line) {
-    line = trim(line);
-    while (!line.empty() && (line[0] == ';' || line[0] == '#')) line = trim(line.substr(1));
+    line = trimmed(line);
+    while (!line.empty() && (line[0] == ';' || line[0] == '#')) line = trimmed(std::string_view(line).substr(1));
     if (line.empty()) return;
 
     std::string value;
-    const std::string keyword = upper(trim(takeWord(line, value)));
+    const std::string keyword = upper(trimmed(takeWord(line, value)));
     if (value.empty()) return; // a keyword alone does nothing
 
     if (keyword == "NAME" || keyword == "TITLE") {

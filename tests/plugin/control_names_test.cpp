@@ -88,6 +88,16 @@ TEST(ControlNames, CrLfLineEndsParseLikeLf) {
     EXPECT_TRUE(b.combinedLeds);
 }
 
+// Only ASCII blanks are trimmed: a label keeps every byte of its UTF-8
+// characters, even one that a single-byte locale would call blank.
+TEST(ControlNames, LabelsKeepEveryByteButTheAsciiBlanksAround) {
+    const ControlNames n =
+        ControlNames::parse("\v\fTITLE Pedal \f\nPOT0 Tempo \xC3\xA0\t\r\nSW1 \xC2\xA0On\xC2\xA0 \n");
+    EXPECT_EQ(n.title, "Pedal");
+    EXPECT_EQ(n.pots[0].label, "Tempo \xC3\xA0");
+    EXPECT_EQ(n.switchLabels[1], "\xC2\xA0On\xC2\xA0");
+}
+
 TEST(ControlNames, CommentMarksAreStrippedSoKeywordCommentsAreLive) {
     const ControlNames n = ControlNames::parse(" ; # ;# POT0 REVERB\n"
                                                "; POT1 as DELAY, POT2 as MIX and POT3 as TWEAK -- the panel's own reading\n");

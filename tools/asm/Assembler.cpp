@@ -1,5 +1,6 @@
 #include "Assembler.h"
 
+#include "AsciiBlanks.h"
 #include "AsmExpression.h"
 #include "AsmSyntax.h"
 #include "FXCoreOperations.h"
@@ -24,14 +25,6 @@ constexpr int kMaxSkip = 4095;
 
 [[noreturn]] void fail(std::string message) { throw AsmError{std::move(message)}; }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 std::string quoted(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);
@@ -47,23 +40,23 @@ std::string rangeText(int64_t lo, int64_t hi) { return std::to_string(lo) + ".."
 // there is one (".mreg BASE + 9, 0xF000"), else at the first blank
 // (".mreg 109 0xF000").
 std::pair<std::string_view, std::string_view> splitFirst(std::string_view args) {
-    args = trim(args);
+    args = trimBlanks(args);
     size_t end = args.find(',');
     if (end == std::string_view::npos) {
         end = 0;
-        while (end < args.size() && !isSpace(args[end])) ++end;
-        return {args.substr(0, end), trim(args.substr(end))};
+        while (end < args.size() && !isAsciiBlank(args[end])) ++end;
+        return {args.substr(0, end), trimBlanks(args.substr(end))};
     }
-    return {trim(args.substr(0, end)), trim(args.substr(end + 1))};
+    return {trimBlanks(args.substr(0, end)), trimBlanks(args.substr(end + 1))};
 }
 
 std::vector<std::string_view> splitOperands(std::string_view text) {
     std::vector<std::string_view> out;
-    text = trim(text);
+    text = trimBlanks(text);
     if (text.empty()) return out;
     for (;;) {
         const size_t comma = text.find(',');
-        out.push_back(trim(text.substr(0, comma)));
+        out.push_back(trimBlanks(text.substr(0, comma)));
         if (comma == std::string_view::npos) return out;
         text = text.substr(comma + 1);
     }
@@ -148,11 +141,11 @@ private:
 
     // The quoted name of an include directive, or nothing for another line.
     static std::optional<std::string_view> includedName(std::string_view text) {
-        text = trim(text.substr(0, text.find(';')));
+        text = trimBlanks(text.substr(0, text.find(';')));
         size_t end = 0;
-        while (end < text.size() && !isSpace(text[end])) ++end;
+        while (end < text.size() && !isAsciiBlank(text[end])) ++end;
         if (toUpperAscii(text.substr(0, end)) != ".INCLUDE") return std::nullopt;
-        return trim(text.substr(end));
+        return trimBlanks(text.substr(end));
     }
 
     void include(std::string_view quotedName, int fromFile, std::vector<std::string>& includeStack) {
@@ -212,26 +205,26 @@ private:
 
     void assembleLine(int line, SourceLine& source) {
         std::string_view text = source.text;
-        text = trim(text.substr(0, text.find(';')));
+        text = trimBlanks(text.substr(0, text.find(';')));
         // Labels: "name:" before the statement, possibly several.
         for (;;) {
             size_t end = 0;
             while (end < text.size() && isIdentifierChar(text[end])) ++end;
             if (end == 0 || !isIdentifierStart(text[0])) break;
-            const std::string_view rest = trim(text.substr(end));
+            const std::string_view rest = trimBlanks(text.substr(end));
             if (rest.empty() || rest.front() != ':') break;
             try {
                 defineSymbol(text.substr(0, end), line, true, {});
             } catch (const AsmError& e) {
                 addError(line, e.message);
             }
-            text = trim(rest.substr(1));
+            text = trimBlanks(rest.substr(1));
         }
         if (text.empty()) return;
         size_t end = 0;
-        while (end < text.size() && !isSpace(text[end])) ++end;
+        while (end < text.size() && !isAsciiBlank(text[end])) ++end;
         const std::string_view keyword = text.substr(0, end);
-        const std::string_view args = trim(text.substr(end));
+        const std::string_view args = trimBlanks(text.substr(end));
         try {
             if (keyword.front() == '.') directive(keyword, args, line, source);
             else instruction(keyword, args, line, source);
@@ -568,7 +561,7 @@ private:
                 std::snprintf(prefix, sizeof prefix, "%16s", "");
             std::string text = prefix;
             text += line.text;
-            while (!text.empty() && isSpace(text.back())) text.pop_back();
+            while (!text.empty() && isAsciiBlank(text.back())) text.pop_back();
             out += text;
             out += '\n';
         }
