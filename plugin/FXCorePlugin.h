@@ -259,6 +259,15 @@ private:
         int outputPair;
     };
     void refreshEngine(EngineInputs& inputs);
+    // The audio loop's stages, in the order `process` runs them
+    // (PluginProcess.cpp); `Block` is one block's channels, events and
+    // engine inputs.
+    struct Block;
+    void startBlock(Block& block);
+    void takeEventsDueAt(Block& block, uint32_t frame);
+    void advanceSwitches(Block& block);
+    void runEngine(const Block& block, uint32_t frame);
+    void endBlock(Block& block, const clap_output_events* out);
     // Main thread: the index of the first bank with that name, -1 when none.
     int findBank(const std::string& name) const;
     // The selected bank among the first `count` banks of `table`: "Program"

@@ -70,104 +70,155 @@ void FXCorePlugin::refreshEngine(EngineInputs& inputs) {
     inputs.outputPair = rowValue(kMonitorRow) >= 0.5 ? 2 : 0;
 }
 
-clap_process_status FXCorePlugin::process(const clap_process* p) {
-    if (!p || p->audio_outputs_count == 0) return CLAP_PROCESS_CONTINUE;
+// One block as the stages see it: the host's channels, its input events,
+// what the engine takes from the parameters at the last refresh point, and
+// whether a MIDI pulse or a panel press may be running (the per-frame scans
+// are skipped while none is).
+struct FXCorePlugin::Block {
+    explicit Block(const clap_process& p)
+        : frames(p.frames_count), events(p.in_events),
+          eventCount(events && events->size && events->get ? events->size(events) : 0) {
+        // A port without 32-bit data or without channels, and a null channel
+        // pointer, are skipped: nothing is read or written through them.
+        if (const clap_audio_buffer* out = p.audio_outputs; out && out->data32 && out->channel_count > 0) {
+            outLeft = out->data32[0];
+            outRight = out->channel_count >= 2 ? out->data32[1] : outLeft;
+        }
+        if (const clap_audio_buffer* in = p.audio_inputs;
+            p.audio_inputs_count != 0 && in && in->data32 && in->channel_count > 0) {
+            inLeft = in->data32[0];
+            inRight = in->channel_count >= 2 ? in->data32[1] : inLeft;
+        }
+    }
 
-    const uint32_t frames = p->frames_count;
-    const clap_input_events* in = p->in_events;
-    const uint32_t eventCount = in && in->size && in->get ? in->size(in) : 0;
-    uint32_t nextEvent = 0; // the first event not yet taken
+    // Whether the next event not yet taken is due at `frame`. Events are
+    // taken in list order, so one whose time is below that of the event
+    // before it comes with that one; a null event (a faulty list) is taken
+    // like any other.
+    bool eventDueAt(uint32_t frame) const { return nextEvent < eventCount && (!pending || pending->time <= frame); }
+    bool eventsLeft() const { return nextEvent < eventCount; }
+    // The next event is fetched once and kept until its frame comes: the
+    // first when the block starts, each later one when the one before it
+    // is taken.
+    void fetchNextEvent() { pending = nextEvent < eventCount ? events->get(events, nextEvent) : nullptr; }
+    const clap_event_header* takeEvent() {
+        const clap_event_header* event = pending;
+        ++nextEvent;
+        fetchNextEvent();
+        return event;
+    }
 
-    // Channels. A port without 32-bit data or without channels, and a null
-    // channel pointer, are skipped: nothing is read or written through them.
+    void writeSilence() const {
+        if (outLeft) std::fill(outLeft, outLeft + frames, 0.0f);
+        if (outRight) std::fill(outRight, outRight + frames, 0.0f);
+    }
+
+    const uint32_t frames;
     float* outLeft = nullptr;
     float* outRight = nullptr;
-    if (const clap_audio_buffer* out = p->audio_outputs; out && out->data32 && out->channel_count > 0) {
-        outLeft = out->data32[0];
-        outRight = out->channel_count >= 2 ? out->data32[1] : outLeft;
-    }
     const float* inLeft = nullptr;
     const float* inRight = nullptr;
-    if (const clap_audio_buffer* inp = p->audio_inputs;
-        p->audio_inputs_count != 0 && inp && inp->data32 && inp->channel_count > 0) {
-        inLeft = inp->data32[0];
-        inRight = inp->channel_count >= 2 ? inp->data32[1] : inLeft;
-    }
+    const clap_input_events* const events;
+    const uint32_t eventCount;
+    uint32_t nextEvent = 0;
+    const clap_event_header* pending = nullptr; // event nextEvent, once fetched
+    EngineInputs inputs{};
+    bool pulsesRunning = false;
+};
 
+clap_process_status FXCorePlugin::process(const clap_process* p) {
+    if (!p || p->audio_outputs_count == 0) return CLAP_PROCESS_CONTINUE;
+    Block block(*p);
     outEvents = p->out_events;
     applyProgramIfChanged();
 
     if (!core.programLoaded) {
-        outEvents = nullptr;
-        if (outLeft) std::fill(outLeft, outLeft + frames, 0.0f);
-        if (outRight) std::fill(outRight, outRight + frames, 0.0f);
-        return CLAP_PROCESS_CONTINUE;
+        // Nothing else moves: events, presses and queued edits wait.
+        block.writeSilence();
+    } else {
+        startBlock(block);
+        for (uint32_t i = 0; i < block.frames; ++i) {
+            takeEventsDueAt(block, i);
+            advanceSwitches(block);
+            runEngine(block, i);
+        }
+        endBlock(block, p->out_events);
     }
+    outEvents = nullptr;
+    return CLAP_PROCESS_CONTINUE;
+}
 
+// Start of block: the panel presses asked for since the last block begin,
+// the engine takes the parameters, and the first event is fetched.
+void FXCorePlugin::startBlock(Block& block) {
     if (const uint32_t presses = triggerMask.exchange(0); presses != 0) {
         const int length = framesFor(0.025);
         for (int k = 0; k < kSwitchCount; ++k)
             if (presses & (1u << k)) panelPulseCountdown[k] = length;
     }
+    refreshEngine(block.inputs);
+    block.pulsesRunning = anyRunning(midiPulseCountdown) || anyRunning(panelPulseCountdown);
+    block.fetchNextEvent();
+}
 
-    EngineInputs inputs;
-    refreshEngine(inputs);
+// Per-frame events: every event due at `frame` is applied; after any, the
+// program check and the engine refresh run once for the frame.
+void FXCorePlugin::takeEventsDueAt(Block& block, uint32_t frame) {
+    if (!block.eventDueAt(frame)) return;
+    do {
+        handleEvent(block.takeEvent());
+    } while (block.eventDueAt(frame));
+    applyProgramIfChanged();
+    refreshEngine(block.inputs);
+    block.pulsesRunning = block.pulsesRunning || anyRunning(midiPulseCountdown); // a MIDI pulse may have begun
+}
 
-    // Whether a MIDI pulse or a panel press may be running: the per-frame
-    // scans are skipped while none is.
-    bool pulsesRunning = anyRunning(midiPulseCountdown) || anyRunning(panelPulseCountdown);
-
-    // The next event is fetched once and kept until its frame comes.
-    const clap_event_header* pending = nextEvent < eventCount ? in->get(in, nextEvent) : nullptr;
-    for (uint32_t i = 0; i < frames; ++i) {
-        if (nextEvent < eventCount && (!pending || pending->time <= i)) {
-            // A null event (a faulty list) is taken like any other.
-            while (nextEvent < eventCount && (!pending || pending->time <= i)) {
-                handleEvent(pending);
-                ++nextEvent;
-                pending = nextEvent < eventCount ? in->get(in, nextEvent) : nullptr;
-            }
-            applyProgramIfChanged();
-            refreshEngine(inputs);
-            pulsesRunning = pulsesRunning || anyRunning(midiPulseCountdown);
-        }
-
-        uint32_t pins;
-        if (pulsesRunning) {
-            for (int k = 0; k < kSwitchCount; ++k) {
-                if (midiPulseCountdown[k] > 0 && --midiPulseCountdown[k] == 0) {
-                    emitParamChange(switchParamId(k), 0.0);
-                    refreshEngine(inputs);
-                }
-            }
-            pins = inputs.pinBase;
-            for (int k = 0; k < kSwitchCount; ++k) {
-                if (panelPulseCountdown[k] > 0) {
-                    pins &= ~pinBit(k);
-                    --panelPulseCountdown[k];
-                }
-            }
-            pulsesRunning = anyRunning(midiPulseCountdown) || anyRunning(panelPulseCountdown);
-        } else {
-            pins = inputs.pinBase;
-        }
-        core.pins = pins & kPinsReleased;
-
-        const float engineIn[4] = {inLeft ? inLeft[i] * inputs.inputGain : 0.0f,
-                                   inRight ? inRight[i] * inputs.inputGain : 0.0f, 0.0f, 0.0f};
-        core.run(engineIn);
-
-        // Left first: on a one-channel port the right sample is the one kept.
-        if (outLeft) outLeft[i] = core.getOutput(inputs.outputPair) * inputs.outputGain;
-        if (outRight) outRight[i] = core.getOutput(inputs.outputPair + 1) * inputs.outputGain;
+// The switches of one frame, as the pin word: a MIDI pulse that ends here
+// sets its switch parameter back (the host hears of it) and refreshes the
+// engine; a running panel press holds its pin pressed whatever the
+// parameter says.
+void FXCorePlugin::advanceSwitches(Block& block) {
+    if (!block.pulsesRunning) {
+        core.pins = block.inputs.pinBase & kPinsReleased;
+        return;
     }
+    for (int k = 0; k < kSwitchCount; ++k) {
+        if (midiPulseCountdown[k] > 0 && --midiPulseCountdown[k] == 0) {
+            emitParamChange(switchParamId(k), 0.0);
+            refreshEngine(block.inputs);
+        }
+    }
+    uint32_t pins = block.inputs.pinBase;
+    for (int k = 0; k < kSwitchCount; ++k) {
+        if (panelPulseCountdown[k] > 0) {
+            pins &= ~pinBit(k);
+            --panelPulseCountdown[k];
+        }
+    }
+    block.pulsesRunning = anyRunning(midiPulseCountdown) || anyRunning(panelPulseCountdown);
+    core.pins = pins & kPinsReleased;
+}
 
-    // Events at or after the block's end: stored now, heard from the next block.
-    for (; nextEvent < eventCount; ++nextEvent) handleEvent(in->get(in, nextEvent));
+// Run: the engine once on the frame's input pair scaled by the input trim,
+// zeros on its other two inputs; its outputs 0/1 (or 2/3 when monitoring)
+// scaled by the output trim into the host's channels.
+void FXCorePlugin::runEngine(const Block& block, uint32_t frame) {
+    const EngineInputs& inputs = block.inputs;
+    const float engineIn[4] = {block.inLeft ? block.inLeft[frame] * inputs.inputGain : 0.0f,
+                               block.inRight ? block.inRight[frame] * inputs.inputGain : 0.0f, 0.0f, 0.0f};
+    core.run(engineIn);
 
-    if (p->out_events) drainGuiQueue(p->out_events);
-    outEvents = nullptr;
-    return CLAP_PROCESS_CONTINUE;
+    // Left first: on a one-channel port the right sample is the one kept.
+    if (block.outLeft) block.outLeft[frame] = core.getOutput(inputs.outputPair) * inputs.outputGain;
+    if (block.outRight) block.outRight[frame] = core.getOutput(inputs.outputPair + 1) * inputs.outputGain;
+}
+
+// End of block: the events at or after its end are stored now and heard from
+// the next block (no program check, no refresh); then the panel's queued
+// edits go to the host.
+void FXCorePlugin::endBlock(Block& block, const clap_output_events* out) {
+    while (block.eventsLeft()) handleEvent(block.takeEvent());
+    if (out) drainGuiQueue(out);
 }
 
 void FXCorePlugin::triggerSwitch(int index) {
