@@ -49,9 +49,13 @@ TEST_P(TranslatedProgram, RunsLikeTheInterpreterSampleBySample) {
         const float in[4] = {2.2f * unit() - 1.1f, 2.0f * unit() - 1.0f, unit(), -unit()};
         interpreted->run(in);
         native->run(in);
-        for (int k = 0; k < 4; ++k) ASSERT_EQ(interpreted->out[k], native->out[k]) << "output " << k << ", sample " << sample;
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_EQ(interpreted->out[k], native->out[k]) << "output " << k << ", sample " << sample;
+        }
         // A difference stays in the state once made: comparing now and then finds it.
-        if (sample % 16 == 0) ASSERT_EQ(stateDifferences(*interpreted, *native), "") << "sample " << sample;
+        if (sample % 16 == 0) {
+            ASSERT_EQ(stateDifferences(*interpreted, *native), "") << "sample " << sample;
+        }
     }
     EXPECT_EQ(stateDifferences(*interpreted, *native), "");
 }
