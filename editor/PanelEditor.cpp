@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "EmbeddedImages.h"
 #include "FXCorePlugin.h"
 #include "FootswitchView.h"
 #include "ImageBitmaps.h"
@@ -25,14 +24,6 @@ using namespace VSTGUI;
 
 namespace {
 
-struct ScaleVariant {
-    const char* suffix;
-    double scaleFactor;
-};
-
-// Sharpest first.
-constexpr ScaleVariant kScaleVariants[] = {{"@3x", 3.0}, {"@2x", 2.0}, {"", 1.0}};
-
 constexpr std::uint32_t kRefreshMs = 33;
 // Combined LEDs: green while the second output leads, amber while both are on.
 constexpr CColor kSecondLedColour{90, 255, 90, 255};
@@ -50,22 +41,6 @@ int roundedProgram(const FXCorePlugin& plugin) {
 }
 
 } // namespace
-
-SharedPointer<CBitmap> PanelEditor::loadImage(const char* name, bool invert) {
-    if (name == nullptr)
-        return {};
-    for (const ScaleVariant& variant : kScaleVariants) {
-        const std::string variantName = std::string(name) + variant.suffix;
-        const EmbeddedImage* image = findImage(variantName.c_str());
-        if (image == nullptr)
-            continue;
-        SharedPointer<CBitmap> bitmap = bitmapFromPng(image->data, image->length, variant.scaleFactor);
-        if (bitmap && invert)
-            invertColours(*bitmap);
-        return bitmap;
-    }
-    return {};
-}
 
 PanelEditor::PanelEditor(FXCorePlugin& owner) : plugin(owner) {}
 
