@@ -6,6 +6,7 @@
 
 #include "FXCorePlugin.h"
 #include "FootswitchView.h"
+#include "FrameEmbedding.h"
 #include "ImageBitmaps.h"
 #include "LedView.h"
 #include "PanelLayouts.h"
@@ -13,7 +14,6 @@
 #include "RotaryKnob.h"
 #include "RotationFrames.h"
 #include "ToggleView.h"
-#include "platform/FrameEmbedding.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/cknob.h"
 #include "vstgui/lib/events.h"

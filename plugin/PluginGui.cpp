@@ -9,7 +9,7 @@
 #include "PanelLayouts.h"
 
 #if !defined(__APPLE__)
-#include "platform/HostRunLoop.h"
+#include "HostRunLoop.h"
 #endif
 
 #include <cstdint>
