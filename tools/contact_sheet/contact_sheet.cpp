@@ -19,6 +19,7 @@
 #include "LedView.h"
 #include "PanelLayouts.h"
 #include "PanelPlacement.h"
+#include "ParamTable.h"
 #include "RotaryKnob.h"
 #include "RotationFrames.h"
 #include "ToggleView.h"
@@ -37,7 +38,7 @@ constexpr double kSheetScale = 2.0;
 constexpr std::int32_t kShownFrame = 64;
 // Where the pedals of these layouts have their mode toggle.
 constexpr const char* kModeToggleLayouts[] = {"quessel-delay-classic", "solvey-tavrin-classic"};
-constexpr std::int32_t kModeTogglePlace = 104;
+constexpr std::uint32_t kModeTogglePlace = potParamIdFor(4);
 
 bool hasModeToggle(const PanelLayout& layout) {
     for (const char* name : kModeToggleLayouts) {
@@ -71,9 +72,9 @@ void drawPanel(CDrawContext& context, const PanelLayout& layout) {
     std::map<std::string, FrameList> knobFrames;
     for (std::int32_t i = 0; i < layout.knobCount; ++i) {
         const KnobSpec& knob = layout.knobs[i];
-        if (hasModeToggle(layout) && knob.id == kModeTogglePlace) {
+        if (hasModeToggle(layout) && static_cast<std::uint32_t>(knob.id) == kModeTogglePlace) {
             const CPoint size = toggleViewSize(toggleMid, knob.size);
-            drawOnce(context, makeOwned<ToggleView>(centredRect(knob.x, knob.y, size.x, size.y), nullptr, 402,
+            drawOnce(context, makeOwned<ToggleView>(centredRect(knob.x, knob.y, size.x, size.y), nullptr, kParamMode,
                                                     toggleUp, toggleMid, toggleDown, 3));
             continue;
         }
