@@ -30,23 +30,41 @@ struct WeightedPixel {
     DoublePair greenBlue;
 };
 
-// Reads the source's width x height pixels once into a flat array, row
-// after row.
-bool readSource(CBitmap& source, std::int32_t width, std::int32_t height, std::vector<WeightedPixel>& pixels) {
+// The source picture as the sampler reads it: its pixels once, row after
+// row, in a flat array, with its size in pixels and its scale factor.
+struct SourcePicture {
+    std::vector<WeightedPixel> pixels;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    double scaleFactor = 1.0;
+};
+
+// Nothing when the bitmap has no platform bitmap, no pixels or no pixel
+// access, or runs out of pixels early.
+std::optional<SourcePicture> readSource(CBitmap& source) {
+    const PlatformBitmapPtr platformBitmap = source.getPlatformBitmap();
+    if (!platformBitmap)
+        return std::nullopt;
+    SourcePicture picture;
+    picture.width = static_cast<std::int32_t>(platformBitmap->getSize().x);
+    picture.height = static_cast<std::int32_t>(platformBitmap->getSize().y);
+    if (picture.width <= 0 || picture.height <= 0)
+        return std::nullopt;
     auto access = StraightPixels::open(source);
     if (!access)
-        return false;
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    pixels.resize(count);
+        return std::nullopt;
+    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    picture.pixels.resize(count);
     for (size_t i = 0; i < count; ++i) {
         // Every pixel must be read: running out early fails the whole call.
         if (i > 0 && !access->next())
-            return false;
+            return std::nullopt;
         const CColor colour = access->get();
         const double a = colour.alpha;
-        pixels[i] = {DoublePair{a, colour.red * a}, DoublePair{colour.green * a, colour.blue * a}};
+        picture.pixels[i] = {DoublePair{a, colour.red * a}, DoublePair{colour.green * a, colour.blue * a}};
     }
-    return true;
+    picture.scaleFactor = platformBitmap->getScaleFactor();
+    return picture;
 }
 
 inline DoublePair lerp(DoublePair p, DoublePair q, DoublePair f) { return p + (q - p) * f; }
@@ -63,16 +81,17 @@ inline uint8_t channelByte(double value) {
 struct Sampler {
     const WeightedPixel* pixels;
     std::int32_t width;
-    double lastX; // w - 1
-    double lastY; // h - 1
+    double lastX; // width - 1
+    double lastY; // height - 1
 
     // The pixel at source point (X, Y), interpolating alpha and the
     // alpha-weighted colour and then dividing the weight out again, so that
     // a half-transparent rim keeps the knob's colour instead of darkening.
     CColor operator()(double X, double Y) const {
         // All four neighbours must lie inside, so a point on the last column
-        // or row counts as outside: floor(X) >= 0 and floor(X) + 1 < w, that
-        // is 0 <= X < w - 1 (and likewise Y), where floor is plain truncation.
+        // or row counts as outside: floor(X) >= 0 and floor(X) + 1 < width,
+        // that is 0 <= X < width - 1 (and likewise Y), where floor is plain
+        // truncation.
         if (!(X >= 0.0 && Y >= 0.0 && X < lastX && Y < lastY))
             return CColor(0, 0, 0, 0);
         const auto fx = static_cast<std::int32_t>(X);
@@ -123,6 +142,111 @@ std::int32_t roundedSize(double size) {
     return static_cast<std::int32_t>(rounded);
 }
 
+struct PixelSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// Each frame's size in pixels: the source's, or scaled so that the longer
+// side measures targetSize points; a side of 0 when it cannot be made.
+PixelSize frameSizeFor(const SourcePicture& source, double targetSize) {
+    if (!(targetSize > 0.0))
+        return {source.width, source.height};
+    const double k = targetSize / (std::max(source.width, source.height) / source.scaleFactor);
+    return {roundedSize(source.width * k), roundedSize(source.height * k)};
+}
+
+// Where a frame's pixels come from in the source: both centres, and the
+// source pixels one frame pixel spans.
+struct FrameToSource {
+    double sourceCentreX, sourceCentreY;
+    double frameCentreX, frameCentreY;
+    double stepX, stepY;
+};
+
+FrameToSource frameToSource(const SourcePicture& source, PixelSize frame) {
+    return {(source.width - 1) * 0.5,
+            (source.height - 1) * 0.5,
+            (frame.width - 1) * 0.5,
+            (frame.height - 1) * 0.5,
+            static_cast<double>(source.width) / frame.width,
+            static_cast<double>(source.height) / frame.height};
+}
+
+// A frame's bitmap, locked for writing, and the angle it shows.
+struct PendingFrame {
+    SharedPointer<CBitmap> bitmap;
+    std::optional<StraightPixels> pixels;
+    double sinT = 0.0;
+    double cosT = 0.0;
+};
+
+// The frames' bitmaps, made and locked in order, so that a bitmap that cannot
+// be made (or locked at its size) ends the list where it fails.
+std::vector<PendingFrame> makeFrameBitmaps(const FrameBitmapMaker& createFrameBitmap, PixelSize size,
+                                           double scaleFactor, std::int32_t frameCount, double offsetDegrees,
+                                           double halfSweepDegrees) {
+    std::vector<PendingFrame> frames;
+    frames.reserve(static_cast<size_t>(frameCount));
+    for (std::int32_t i = 0; i < frameCount; ++i) {
+        PlatformBitmapPtr frameBitmap = createFrameBitmap(CPoint(size.width, size.height));
+        if (!frameBitmap)
+            break;
+        frameBitmap->setScaleFactor(scaleFactor);
+        auto frame = makeOwned<CBitmap>(frameBitmap);
+        auto access = StraightPixels::open(*frame);
+        if (!access || access->pixelsWide() != static_cast<std::uint32_t>(size.width) ||
+            access->pixelsHigh() != static_cast<std::uint32_t>(size.height))
+            break;
+        const double t = frameCount == 1 ? 0.0 : 2.0 * (static_cast<double>(i) / (frameCount - 1)) - 1.0;
+        const double theta = (t * halfSweepDegrees - offsetDegrees) * std::numbers::pi / 180.0;
+        frames.push_back({frame, std::move(access), std::sin(theta), std::cos(theta)});
+    }
+    return frames;
+}
+
+// Per column of a frame, the source point of its pixel on the centre row
+// (dy = 0): worked out once per frame; each pixel adds its row's share.
+struct ColumnStarts {
+    std::vector<double> x;
+    std::vector<double> y;
+};
+
+// Fills one frame's pixels. Inverse mapping: each frame pixel finds where it
+// comes from in the source (y points down, so a positive angle turns
+// clockwise):
+//   X = sourceCentreX + dx cos + dy sin,  Y = sourceCentreY - dx sin + dy cos,
+// with dx and dy the pixel's distance from the frame's centre in source
+// pixels, and the column terms worked out first.
+void renderFrame(PendingFrame& frame, const Sampler& sample, const FrameToSource& toSource, ColumnStarts& columns) {
+    const double sinT = frame.sinT;
+    const double cosT = frame.cosT;
+    for (size_t x = 0; x < columns.x.size(); ++x) {
+        const double dx = (static_cast<std::int32_t>(x) - toSource.frameCentreX) * toSource.stepX;
+        columns.x[x] = toSource.sourceCentreX + dx * cosT;
+        columns.y[x] = toSource.sourceCentreY - dx * sinT;
+    }
+    const double* const columnXs = columns.x.data();
+    const double* const columnYs = columns.y.data();
+    const double frameCentreY = toSource.frameCentreY;
+    const double stepY = toSource.stepY;
+    frame.pixels->fill([=](std::uint32_t x, std::uint32_t y) {
+        const double dy = (static_cast<double>(y) - frameCentreY) * stepY;
+        return sample(columnXs[x] + dy * sinT, columnYs[x] + dy * cosT);
+    });
+}
+
+// Unlocks the frames, which commits their pixels, and lists them in order.
+FrameList committed(std::vector<PendingFrame>& pending) {
+    FrameList frames;
+    frames.reserve(pending.size());
+    for (PendingFrame& frame : pending) {
+        frame.pixels.reset();
+        frames.push_back(frame.bitmap);
+    }
+    return frames;
+}
+
 } // namespace
 
 FrameList makeRotationFrames(CBitmap* source, std::int32_t frameCount, double offsetDegrees, double halfSweepDegrees,
@@ -138,96 +262,29 @@ FrameList makeRotationFramesWith(const FrameBitmapMaker& createFrameBitmap, CBit
                                  double offsetDegrees, double halfSweepDegrees, double targetSize) {
     if (source == nullptr || frameCount <= 0)
         return {};
-    const PlatformBitmapPtr sourceBitmap = source->getPlatformBitmap();
-    if (!sourceBitmap)
+    const std::optional<SourcePicture> picture = readSource(*source);
+    if (!picture)
         return {};
-    const auto w = static_cast<std::int32_t>(sourceBitmap->getSize().x);
-    const auto h = static_cast<std::int32_t>(sourceBitmap->getSize().y);
-    if (w <= 0 || h <= 0)
-        return {};
-    std::vector<WeightedPixel> sourcePixels;
-    if (!readSource(*source, w, h, sourcePixels))
-        return {};
-    const double scaleFactor = sourceBitmap->getScaleFactor();
-
-    std::int32_t W = w;
-    std::int32_t H = h;
-    if (targetSize > 0.0) {
-        const double k = targetSize / (std::max(w, h) / scaleFactor);
-        W = roundedSize(w * k);
-        H = roundedSize(h * k);
-    }
-    if (W == 0 || H == 0)
+    const PixelSize frameSize = frameSizeFor(*picture, targetSize);
+    if (frameSize.width == 0 || frameSize.height == 0)
         return {};
 
-    const double sx = static_cast<double>(w) / W;
-    const double sy = static_cast<double>(h) / H;
-    const double cxs = (w - 1) * 0.5;
-    const double cys = (h - 1) * 0.5;
-    const double cxd = (W - 1) * 0.5;
-    const double cyd = (H - 1) * 0.5;
+    std::vector<PendingFrame> pending = makeFrameBitmaps(createFrameBitmap, frameSize, picture->scaleFactor,
+                                                         frameCount, offsetDegrees, halfSweepDegrees);
 
-    // The bitmaps are made and locked here, in order, so that a bitmap that
-    // cannot be made ends the list where it fails; the pixels of the frames
-    // are then filled on all cores, each frame by one worker, since the
-    // frames depend on nothing but the source.
-    struct PendingFrame {
-        SharedPointer<CBitmap> bitmap;
-        std::optional<StraightPixels> pixels;
-        double sinT = 0.0;
-        double cosT = 0.0;
-    };
-    std::vector<PendingFrame> pending;
-    pending.reserve(static_cast<size_t>(frameCount));
-    for (std::int32_t i = 0; i < frameCount; ++i) {
-        PlatformBitmapPtr frameBitmap = createFrameBitmap(CPoint(W, H));
-        if (!frameBitmap)
-            break;
-        frameBitmap->setScaleFactor(scaleFactor);
-        auto frame = makeOwned<CBitmap>(frameBitmap);
-        auto access = StraightPixels::open(*frame);
-        if (!access || access->pixelsWide() != static_cast<std::uint32_t>(W) ||
-            access->pixelsHigh() != static_cast<std::uint32_t>(H))
-            break;
-        const double t = frameCount == 1 ? 0.0 : 2.0 * (static_cast<double>(i) / (frameCount - 1)) - 1.0;
-        const double theta = (t * halfSweepDegrees - offsetDegrees) * std::numbers::pi / 180.0;
-        pending.push_back({frame, std::move(access), std::sin(theta), std::cos(theta)});
-    }
-
-    const Sampler sample{sourcePixels.data(), w, static_cast<double>(w - 1), static_cast<double>(h - 1)};
-    const auto renderFrame = [&](PendingFrame& frame, std::vector<double>& columnX, std::vector<double>& columnY) {
-        const double sinT = frame.sinT;
-        const double cosT = frame.cosT;
-        // Inverse mapping: each output pixel finds where it comes from in the
-        // source (y points down, so a positive angle turns clockwise):
-        //   X = cxs + dx cos + dy sin,  Y = cys - dx sin + dy cos,
-        // with the column terms worked out once per frame.
-        for (std::int32_t x = 0; x < W; ++x) {
-            const double dx = (x - cxd) * sx;
-            columnX[static_cast<size_t>(x)] = cxs + dx * cosT;
-            columnY[static_cast<size_t>(x)] = cys - dx * sinT;
-        }
-        const double* const columnXs = columnX.data();
-        const double* const columnYs = columnY.data();
-        frame.pixels->fill([=](std::uint32_t x, std::uint32_t y) {
-            const double dy = (static_cast<double>(y) - cyd) * sy;
-            return sample(columnXs[x] + dy * sinT, columnYs[x] + dy * cosT);
-        });
-    };
+    // The frames depend on nothing but the source: they are filled on all
+    // cores, each frame by one worker.
+    const Sampler sample{picture->pixels.data(), picture->width, static_cast<double>(picture->width - 1),
+                         static_cast<double>(picture->height - 1)};
+    const FrameToSource toSource = frameToSource(*picture, frameSize);
     forEachInParallel(pending.size(), [&](size_t first, size_t end) {
-        std::vector<double> columnX(static_cast<size_t>(W));
-        std::vector<double> columnY(static_cast<size_t>(W));
+        ColumnStarts columns{std::vector<double>(static_cast<size_t>(frameSize.width)),
+                             std::vector<double>(static_cast<size_t>(frameSize.width))};
         for (size_t i = first; i < end; ++i)
-            renderFrame(pending[i], columnX, columnY);
+            renderFrame(pending[i], sample, toSource, columns);
     });
 
-    FrameList frames;
-    frames.reserve(pending.size());
-    for (PendingFrame& frame : pending) {
-        frame.pixels.reset(); // commits the pixels to the frame
-        frames.push_back(frame.bitmap);
-    }
-    return frames;
+    return committed(pending);
 }
 
 } // namespace fxcoreplug
