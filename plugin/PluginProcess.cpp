@@ -22,6 +22,7 @@ constexpr std::array<int, N> rowsOf(IdOf idOf) {
 }
 
 constexpr auto kPotRows = rowsOf<kPotCount>(potParamIdFor);
+static_assert(kPotCount == fxcore::FXCoreCore::kPots, "one pot parameter per pot of the chip");
 constexpr auto kSwitchRows = rowsOf<kSwitchCount>(switchParamIdFor); // by switch index, "TAP" last
 constexpr int kMonitorRow = paramRow(kParamMonitor);
 constexpr int kInputTrimRow = paramRow(kParamInputTrim);
@@ -56,8 +57,8 @@ int FXCorePlugin::framesFor(double seconds) const {
 }
 
 void FXCorePlugin::refreshEngine(EngineInputs& inputs) {
-    float pots[6];
-    for (int k = 0; k < 6; ++k) pots[k] = float(rowValue(kPotRows[size_t(k)]));
+    float pots[kPotCount];
+    for (int k = 0; k < kPotCount; ++k) pots[k] = float(rowValue(kPotRows[size_t(k)]));
     core.setPots(pots);
 
     uint32_t pins = kPinsReleased;
