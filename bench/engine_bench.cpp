@@ -177,17 +177,17 @@ BENCHMARK(BM_Run_Empty);
 
 // The console report, and at the end each embedded program's time per
 // sample interpreted and native side by side, with their ratio. With
-// repetitions, the fastest run of each counts.
+// repetitions, the median counts.
 class NativeRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();
-            const double ns = run.GetAdjustedRealTime();
-            auto [it, fresh] = best_.emplace(name, ns);
-            if (!fresh && ns < it->second) it->second = ns;
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Iteration && !best_.count(name)) best_[name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                best_[name] = run.GetAdjustedRealTime();
         }
     }
 

@@ -14,6 +14,7 @@
 #include "FXCoreCore.h"
 #include "FXCoreProgram.h"
 #include "FXCorePlugin.h"
+#include "NativePrograms.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void setFramesCounter(benchmark::State& state) {
 }
 
 // The bare engine: run and read two outputs per frame, the program of slot 0
-// applied once.
+// applied once, on its native code as in the plug-in.
 void BM_BareEngine(benchmark::State& state) {
     fxcore::FXCoreProgram program;
     if (!program.loadFromText(fxcoreplug::kEmbeddedPrograms[0].hexText).ok) {
@@ -40,7 +41,12 @@ void BM_BareEngine(benchmark::State& state) {
         return;
     }
     fxcore::FXCoreCore core;
+    core.setNativePrograms(fxcoreplug::kNativePrograms, fxcoreplug::kNativeProgramCount); // as the plug-in runs it
     program.applyTo(core);
+    if (!core.runsNative()) {
+        state.SkipWithError("slot 0 does not run as native code");
+        return;
+    }
     const float pots[6] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     core.setPots(pots);
     const std::vector<float> inL = testSignal(kFrames, 0.5f), inR = testSignal(kFrames, -0.25f);

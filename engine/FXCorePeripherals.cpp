@@ -4,6 +4,7 @@
 
 #include "FXCoreCore.h"
 #include "FXCoreSfrMap.h"
+#include "LfoOutputs.h"
 
 namespace fxcore {
 
@@ -19,10 +20,6 @@ int32_t potPositionFrom(float v) {
     else if (x > 1.0) x = 1.0;
     const int32_t p = int32_t(std::floor(x * 4096.0));
     return p > 4095 ? 4095 : p;
-}
-
-int32_t lfoOutput(double x) {
-    return FXCoreCore::sat32d(FXCoreCore::jsRound(x * 2147483647.0));
 }
 
 } // namespace
@@ -68,8 +65,7 @@ void FXCoreCore::updateLFOs() {
         // (rate 0) keeps its last pair without evaluating sine and cosine.
         // After a reset the evaluated phase is NaN, which no phase equals.
         if (phase != lfoEvaluatedPhase[k]) {
-            lfoSin[k] = lfoOutput(std::sin(phase));
-            lfoCos[k] = lfoOutput(std::cos(phase));
+            lfoOutputs(phase, lfoSin[k], lfoCos[k]);
             lfoEvaluatedPhase[k] = phase;
         }
         sfr[SFR_LFO0_SIN + 2 * k] = lfoSin[k];

@@ -1,9 +1,9 @@
-// The rule every tool (fxasm, fxembed, fxrender) writes its files by, run as
-// a user runs the tools: an output that is one of the run's inputs, however
-// spelled, or a folder, is refused before anything is touched; a device or a
-// pipe is written in place; a run that fails, at whatever point, leaves the
-// folder as it found it. And every tool (fxdis and fxrender among them)
-// reports a standard output it could not write.
+// The rule every tool (fxasm, fxembed, fxtranslate, fxrender) writes its
+// files by, run as a user runs the tools: an output that is one of the run's
+// inputs, however spelled, or a folder, is refused before anything is
+// touched; a device or a pipe is written in place; a run that fails, at
+// whatever point, leaves the folder as it found it. And every tool (fxdis and
+// fxrender among them) reports a standard output it could not write.
 //
 // Each run works in a folder of its own and is checked against a snapshot of
 // everything in it: nothing added, removed or changed but what the run was
@@ -72,6 +72,7 @@ mode_t modeOf(const std::string& path) {
 const std::string kFxasmPath = FXASM_PATH;
 const std::string kFxdisPath = FXDIS_PATH;
 const std::string kFxembedPath = FXEMBED_PATH;
+const std::string kFxtranslatePath = FXTRANSLATE_PATH;
 const std::string kFxrenderPath = FXRENDER_PATH;
 
 // The tools as they write a file called {out}, run in the folder.
@@ -84,6 +85,7 @@ struct Writer {
 const Writer kFxasmImage{"fxasm", "fxasm -o", kFxasmPath + " k.fxasm -o {out}"};
 const Writer kFxasmListing{"fxasm", "fxasm --listing", kFxasmPath + " k.fxasm -o k.hex --listing {out}"};
 const Writer kFxembedTable{"fxembed", "fxembed", kFxembedPath + " {out} prog p.hex p.names"};
+const Writer kFxtranslateSource{"fxtranslate", "fxtranslate", kFxtranslatePath + " {out} prog p.hex"};
 const Writer kFxrenderWav{"fxrender", "fxrender", kFxrenderPath + " in.wav -o {out} --tail 0"};
 
 class ToolOutputs : public fxtest::CommandTest {
@@ -137,6 +139,7 @@ TEST_F(ToolOutputs, AnOutputThatIsAnInputIsRefusedHoweverItIsNamed) {
         {"over an included file", kFxasmImage, "", "frame.fxinc", "frame.fxinc"},
         {"over the image", kFxembedTable, "", "p.hex", "p.hex"},
         {"over the names", kFxembedTable, "", "p.names", "p.names"},
+        {"over the image it translates", kFxtranslateSource, "", "p.hex", "p.hex"},
         {"over the plug-in", kFxrenderWav, " --plugin ./pedal.clap", "pedal.clap", "./pedal.clap"},
     };
     for (const Case& c : cases) {
@@ -161,7 +164,7 @@ TEST_F(ToolOutputs, AnOutputThatIsAnInputIsRefusedHoweverItIsNamed) {
 }
 
 TEST_F(ToolOutputs, AnOutputThatIsAFolderIsRefused) {
-    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxrenderWav}) {
+    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource, kFxrenderWav}) {
         SCOPED_TRACE(writer.label);
         const std::string folder = preparedFolder();
         const Snapshot before = snapshot(folder);
@@ -176,7 +179,7 @@ TEST_F(ToolOutputs, AnOutputThatIsAFolderIsRefused) {
 // /dev/null stays a link to /dev/null, a pipe stays a pipe and its reader
 // gets the bytes a new file would hold.
 TEST_F(ToolOutputs, AnOutputThatIsNoRegularFileIsWrittenInPlace) {
-    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable}) {
+    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource}) {
         SCOPED_TRACE(writer.label);
         const std::string bytes = writtenBy(writer);
         const std::string folder = preparedFolder();
@@ -207,7 +210,7 @@ TEST_F(ToolOutputs, AnOutputThatIsNoRegularFileIsWrittenInPlace) {
 // The temporary file is the run's own: a user's file called like the output
 // with ".tmp" added is never touched.
 TEST_F(ToolOutputs, AUsersTmpFileSurvives) {
-    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable}) {
+    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource}) {
         SCOPED_TRACE(writer.label);
         const std::string bytes = writtenBy(writer);
         const std::string folder = preparedFolder();
@@ -262,7 +265,7 @@ TEST_F(ToolOutputs, AFailingRunLeavesTheFolderAsItWas) {
 // A new output gets the permissions a new file gets (0666 less the umask),
 // not the temporary file's private ones; a replaced output keeps its own.
 TEST_F(ToolOutputs, PermissionsOfNewAndReplacedOutputs) {
-    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxrenderWav}) {
+    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource, kFxrenderWav}) {
         SCOPED_TRACE(writer.label);
         const std::string folder = preparedFolder();
         CommandOutcome r = runIn(folder, "umask 027 && " + withOutput(writer.command, "new"));

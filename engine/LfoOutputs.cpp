@@ -1,0 +1,86 @@
+#include "LfoOutputs.h"
+
+#include "FXCoreCore.h"
+
+#include <cmath>
+
+namespace fxcore {
+
+namespace {
+
+constexpr double kFullScale = 2147483647.0;
+constexpr double kPiOver2 = 1.5707963267948966;
+constexpr double kTwoOverPi = 0.6366197723675814;
+constexpr double kTwoPi = 6.283185307179586;
+
+// Taylor coefficients of sine (r^3 .. r^15) and cosine (r^2 .. r^16). On
+// |r| <= pi/4 the terms left out are below 5e-17.
+constexpr double kSin[7] = {-1.0 / 6.0,
+                            1.0 / 120.0,
+                            -1.0 / 5040.0,
+                            1.0 / 362880.0,
+                            -1.0 / 39916800.0,
+                            1.0 / 6227020800.0,
+                            -1.0 / 1307674368000.0};
+constexpr double kCos[8] = {-1.0 / 2.0,
+                            1.0 / 24.0,
+                            -1.0 / 720.0,
+                            1.0 / 40320.0,
+                            -1.0 / 3628800.0,
+                            1.0 / 479001600.0,
+                            -1.0 / 87178291200.0,
+                            1.0 / 20922789888000.0};
+
+// The fast values differ from the library's by less than 1e-14, which is
+// 2.2e-5 of an output step; every rounding on the way adds less than 1e-6 of
+// a step. So where the scaled value lies further than kMargin from a rounding
+// boundary, both round the same way; where it lies closer (one evaluation in
+// about five hundred), the library decides.
+constexpr double kMargin = 1e-3;
+
+// The output rounded from a value near the library's, or none when the two
+// might round apart.
+bool fastOutput(double value, int32_t& out) {
+    const double y = value * kFullScale + 0.5;
+    const double whole = std::floor(y);
+    const double fraction = y - whole;
+    if (fraction < kMargin || fraction > 1.0 - kMargin) return false;
+    out = int32_t(whole);
+    return true;
+}
+
+} // namespace
+
+int32_t lfoOutputOf(double sineOrCosine) {
+    return FXCoreCore::sat32d(FXCoreCore::jsRound(sineOrCosine * kFullScale));
+}
+
+void lfoOutputs(double phase, int32_t& sine, int32_t& cosine) {
+    if (!(phase >= 0.0 && phase <= kTwoPi)) { // NaN, or a phase set from outside
+        sine = lfoOutputOf(std::sin(phase));
+        cosine = lfoOutputOf(std::cos(phase));
+        return;
+    }
+    // The quadrant k and the rest r = phase - k pi/2, |r| <= pi/4 (plus an
+    // error below 1e-15).
+    const int k = int(phase * kTwoOverPi + 0.5);
+    const double r = phase - double(k) * kPiOver2;
+    const double r2 = r * r;
+    double s = kSin[6];
+    for (int i = 5; i >= 0; --i) s = s * r2 + kSin[i];
+    s = r + r * r2 * s;
+    double c = kCos[7];
+    for (int i = 6; i >= 0; --i) c = c * r2 + kCos[i];
+    c = 1.0 + r2 * c;
+    double sinValue, cosValue;
+    switch (k & 3) {
+    case 0: sinValue = s, cosValue = c; break;
+    case 1: sinValue = c, cosValue = -s; break;
+    case 2: sinValue = -s, cosValue = -c; break;
+    default: sinValue = -c, cosValue = s; break;
+    }
+    if (!fastOutput(sinValue, sine)) sine = lfoOutputOf(std::sin(phase));
+    if (!fastOutput(cosValue, cosine)) cosine = lfoOutputOf(std::cos(phase));
+}
+
+} // namespace fxcore
