@@ -3,14 +3,14 @@
 // "knob-wht-large@2x" at 73 points (146 x 145 pixels each).
 #include <benchmark/benchmark.h>
 
-#include "PanelEditor.h"
+#include "ImageBitmaps.h"
 #include "RotaryKnob.h"
 #include "RotationFrames.h"
 
 namespace {
 
 void renderLargeKnobFrames(benchmark::State& state) {
-    auto knob = fxcoreplug::PanelEditor::loadImage("knob-wht-large", false);
+    auto knob = fxcoreplug::loadImage("knob-wht-large", false);
     if (!knob) {
         state.SkipWithError("picture knob-wht-large missing");
         return;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "EmbeddedImages.h"
 #include "FXCorePlugin.h"
 #include "FootswitchView.h"
+#include "FrameEmbedding.h"
 #include "ImageBitmaps.h"
 #include "LedView.h"
 #include "PanelLayouts.h"
@@ -14,7 +14,6 @@
 #include "RotaryKnob.h"
 #include "RotationFrames.h"
 #include "ToggleView.h"
-#include "platform/FrameEmbedding.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/cknob.h"
 #include "vstgui/lib/events.h"
@@ -24,18 +23,6 @@ namespace fxcoreplug {
 using namespace VSTGUI;
 
 namespace {
-
-struct ScaleVariant {
-    const char* suffix;
-    double scaleFactor;
-};
-
-// Sharpest first.
-constexpr ScaleVariant kScaleVariants[] = {{"@3x", 3.0}, {"@2x", 2.0}, {"", 1.0}};
-
-// Every layout shares this size.
-constexpr double kPanelWidth = 394.0;
-constexpr double kPanelHeight = 722.0;
 
 constexpr std::uint32_t kRefreshMs = 33;
 // Combined LEDs: green while the second output leads, amber while both are on.
@@ -54,22 +41,6 @@ int roundedProgram(const FXCorePlugin& plugin) {
 }
 
 } // namespace
-
-SharedPointer<CBitmap> PanelEditor::loadImage(const char* name, bool invert) {
-    if (name == nullptr)
-        return {};
-    for (const ScaleVariant& variant : kScaleVariants) {
-        const std::string variantName = std::string(name) + variant.suffix;
-        const EmbeddedImage* image = findImage(variantName.c_str());
-        if (image == nullptr)
-            continue;
-        SharedPointer<CBitmap> bitmap = bitmapFromPng(image->data, image->length, variant.scaleFactor);
-        if (bitmap && invert)
-            invertColours(*bitmap);
-        return bitmap;
-    }
-    return {};
-}
 
 PanelEditor::PanelEditor(FXCorePlugin& owner) : plugin(owner) {}
 
@@ -134,8 +105,8 @@ void PanelEditor::close() {
 }
 
 void PanelEditor::getSize(std::uint32_t& width, std::uint32_t& height) const {
-    width = static_cast<std::uint32_t>(std::lround(kPanelWidth * scale));
-    height = static_cast<std::uint32_t>(std::lround(kPanelHeight * scale));
+    width = static_cast<std::uint32_t>(std::lround(layouts::kPanelWidth * scale));
+    height = static_cast<std::uint32_t>(std::lround(layouts::kPanelHeight * scale));
 }
 
 void PanelEditor::setScale(double s) {
@@ -166,7 +137,7 @@ void PanelEditor::buildControls() {
 
     for (std::int32_t k = 0; k < layout.knobCount; ++k) {
         const layouts::KnobSpec& place = layout.knobs[k];
-        const int pot = place.id - 100;
+        const int pot = potIndexFor(static_cast<std::uint32_t>(place.id));
         const ControlNames::Slot kind = names.potType(pot);
         if (kind == ControlNames::Slot::None)
             continue;
@@ -224,23 +195,19 @@ void PanelEditor::addToggle(const layouts::KnobSpec& place, std::int32_t kind, s
     auto* view = new ToggleView(centredRect(place.x, place.y, size.x, size.y), this, tag, toggleUpImage,
                                 toggleMidImage, toggleDownImage, positions);
     frame->addView(view);
-    toggles.push_back(ToggleBinding{view, kind, place.id - 100, switchUp, switchDown});
+    const std::int32_t pot = potIndexFor(static_cast<std::uint32_t>(place.id));
+    toggles.push_back(ToggleBinding{view, kind, pot, switchUp, switchDown});
 }
 
 int PanelEditor::wantedPosition(const ToggleBinding& binding) const {
     if (binding.kind == kSlotMode) {
         const long mode = std::lround(plugin.paramValue(kParamMode));
         if (binding.view->positionCount == 2)
-            return mode == 0 || mode == 1 ? static_cast<int>(mode) : -1;
-        switch (mode) {
-        case 0: return 1;
-        case 1: return 2;
-        case 2: return 0;
-        default: return -1;
-        }
+            return positionForMode(kModeForTwoPositions, mode);
+        return positionForMode(kModeForPosition, mode);
     }
     if (binding.kind == kSlotPotToggle) {
-        const double v = plugin.paramValue(static_cast<std::uint32_t>(100 + binding.potIndex));
+        const double v = plugin.paramValue(potParamIdFor(binding.potIndex));
         int nearest = 0;
         for (int p = 1; p < 3; ++p) {
             if (std::fabs(kPotForPosition[p] - v) < std::fabs(kPotForPosition[nearest] - v))
@@ -249,7 +216,7 @@ int PanelEditor::wantedPosition(const ToggleBinding& binding) const {
         return nearest;
     }
     const auto switchOn = [this](std::int32_t index) {
-        return index >= 0 && plugin.paramValue(static_cast<std::uint32_t>(200 + index)) >= 0.5;
+        return index >= 0 && plugin.paramValue(switchParamIdFor(index)) >= 0.5;
     };
     if (switchOn(binding.switchUp))
         return 0;
@@ -301,11 +268,11 @@ void PanelEditor::valueChanged(CControl* control) {
         const int c = std::clamp(p, 0, 2);
         if (binding->kind == kSlotSwToggle) {
             if (binding->switchUp >= 0)
-                plugin.guiSetParamValue(static_cast<std::uint32_t>(200 + binding->switchUp), p <= 0 ? 1.0 : 0.0);
+                plugin.guiSetParamValue(switchParamIdFor(binding->switchUp), p <= 0 ? 1.0 : 0.0);
             if (binding->switchDown >= 0)
-                plugin.guiSetParamValue(static_cast<std::uint32_t>(200 + binding->switchDown), p >= 2 ? 1.0 : 0.0);
+                plugin.guiSetParamValue(switchParamIdFor(binding->switchDown), p >= 2 ? 1.0 : 0.0);
         } else if (binding->kind == kSlotPotToggle) {
-            plugin.guiSetParamValue(static_cast<std::uint32_t>(100 + binding->potIndex), kPotForPosition[c]);
+            plugin.guiSetParamValue(potParamIdFor(binding->potIndex), kPotForPosition[c]);
         } else if (binding->kind == kSlotMode) {
             if (binding->view->positionCount == 2) {
                 // Never a mode the bank lacks: a bank of one mode has mode 0 only.
@@ -321,12 +288,9 @@ void PanelEditor::valueChanged(CControl* control) {
 
     const double v = control->getValueNormalized();
     plugin.guiSetParam(static_cast<std::uint32_t>(tag), v);
-    if (v >= 0.5) {
-        if (tag == static_cast<std::int32_t>(kParamTap))
-            plugin.triggerSwitch(5);
-        else if (tag >= 200 && tag <= 204)
-            plugin.triggerSwitch(tag - 200);
-    }
+    const int switchIndex = switchIndexFor(static_cast<std::uint32_t>(tag));
+    if (v >= 0.5 && switchIndex >= 0)
+        plugin.triggerSwitch(switchIndex);
 }
 
 void PanelEditor::controlBeginEdit(CControl* control) {

@@ -6,6 +6,7 @@
 // two user outputs. Created, opened, closed and deleted by the plug-in's GUI
 // extension, all on the main thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -37,13 +38,24 @@ inline constexpr double kPotForPosition[3] = {0.5, 1.0, 0.0};
 // down mode 1 (the down position's).
 inline constexpr std::int32_t kModeForTwoPositions[2] = {0, 1};
 
+// The inverse of a lever's mode table: the position that selects `mode`, -1
+// when no position does.
+template <std::size_t Positions>
+constexpr int positionForMode(const std::int32_t (&modeForPosition)[Positions], long mode) {
+    for (std::size_t p = 0; p < Positions; ++p) {
+        if (modeForPosition[p] == mode)
+            return static_cast<int>(p);
+    }
+    return -1;
+}
+
 class PanelEditor : public VSTGUI::IControlListener {
 public:
     // One toggle built at a knob place.
     struct ToggleBinding {
         ToggleView* view;
         std::int32_t kind;       // ControlNames::Slot: 2 switch toggle, 3 pot toggle, 4 mode toggle
-        std::int32_t potIndex;   // the place's id - 100
+        std::int32_t potIndex;   // the pot index of the place's id
         std::int32_t switchUp;   // switch 0..4 on while up; -1 none
         std::int32_t switchDown; // switch 0..4 on while down; -1 none
     };
@@ -65,7 +77,7 @@ public:
     // Stops the timer, closes the frame (which releases the views) and
     // drops the pictures and knob frames. Harmless when closed.
     void close();
-    // 394 x 722 at the editor's scale, open or not.
+    // The panel size (every layout's) at the editor's scale, open or not.
     void getSize(std::uint32_t& width, std::uint32_t& height) const;
     // Zoom factor; 1 for zero, a negative number or NaN.
     void setScale(double s);
@@ -83,13 +95,6 @@ public:
     // One tick of the 33 ms refresh: LEDs from the user outputs' duty,
     // toggles and controls from the parameters.
     void onTimer();
-
-    // The bitmap of an embedded picture, preferring its "@3x" and then its
-    // "@2x" variant and giving the bitmap the matching scale factor, so that
-    // its size in points is the picture's scale-1 size. With `invert` every
-    // visible pixel's colour is inverted. Empty when no variant exists or the
-    // bytes do not decode. Reads and writes no editor state.
-    static VSTGUI::SharedPointer<VSTGUI::CBitmap> loadImage(const char* name, bool invert);
 
     FXCorePlugin& plugin;
     VSTGUI::CFrame* frame = nullptr;

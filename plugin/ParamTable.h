@@ -36,7 +36,11 @@ struct ParamDef {
 };
 
 inline constexpr int kParamCount = 18;
-inline constexpr int kSwitchCount = 6; // switch index 0..4 = "SW0".."SW4", 5 = "TAP"
+inline constexpr int kPotCount = 6; // pot index 0..5 = "POT0".."POT5"
+// Switch indices, as the trigger mask, the pulse countdowns and the editor
+// count them: 0..4 = "SW0".."SW4", then "TAP".
+inline constexpr int kTapSwitch = 5;
+inline constexpr int kSwitchCount = kTapSwitch + 1;
 
 inline constexpr uint32_t kFlagsContinuous = CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_MODULATABLE;
 inline constexpr uint32_t kFlagsStepped = CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_AUTOMATABLE;
@@ -83,8 +87,27 @@ inline std::optional<double> clampToRow(const ParamDef& def, double v) {
     return v;
 }
 
-// The parameter id of switch index k: "SW0".."SW4" for 0..4, "TAP" otherwise.
-constexpr uint32_t switchParamIdFor(int k) { return k < 5 ? kParamSw0 + uint32_t(k) : kParamTap; }
+// The parameter id of pot index k.
+constexpr uint32_t potParamIdFor(int k) { return kParamPot0 + uint32_t(k); }
+
+// The pot index of a parameter id; -1 for an id that is no pot.
+constexpr int potIndexFor(uint32_t id) {
+    for (int k = 0; k < kPotCount; ++k)
+        if (potParamIdFor(k) == id) return k;
+    return -1;
+}
+
+// The parameter id of switch index k: "SW0".."SW4" below kTapSwitch, "TAP"
+// otherwise.
+constexpr uint32_t switchParamIdFor(int k) { return k < kTapSwitch ? kParamSw0 + uint32_t(k) : kParamTap; }
+
+// The switch index of a parameter id (the inverse of switchParamIdFor); -1
+// for an id that is no switch.
+constexpr int switchIndexFor(uint32_t id) {
+    for (int k = 0; k < kSwitchCount; ++k)
+        if (switchParamIdFor(k) == id) return k;
+    return -1;
+}
 
 // v rounded to the nearest integer (halves away from zero) and clamped to
 // 0..last; NaN gives 0, and so does a negative last.

@@ -2,10 +2,9 @@
 
 #include "PluginEntry.h"
 
-#include "ClapExtensions.h"
 #include "FXCorePlugin.h"
 #include "PluginClap.h"
-#include "platform/ToolkitInit.h"
+#include "ToolkitInit.h"
 
 #include "ToolkitSession.h"
 
@@ -82,7 +81,7 @@ int toolkitPreparationCount() { return s_toolkitPreparations; }
 } // namespace fxcoreplug
 
 extern "C" CLAP_EXPORT const clap_plugin_entry clap_entry = {
-    kFxcoreClapVersion,
+    fxcoreplug::kFxcoreClapVersion,
     fxcoreplug::fxcore_entry_init,
     fxcoreplug::fxcore_entry_deinit,
     fxcoreplug::fxcore_entry_get_factory,

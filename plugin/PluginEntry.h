@@ -8,6 +8,9 @@
 
 namespace fxcoreplug {
 
+// CLAP 1.2.6, declared by the entry and the descriptor.
+inline constexpr clap_version_t kFxcoreClapVersion = {1, 2, 6};
+
 bool fxcore_entry_init(const char* pluginPath);
 void fxcore_entry_deinit();
 const void* fxcore_entry_get_factory(const char* factoryId);

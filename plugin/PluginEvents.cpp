@@ -46,20 +46,20 @@ void FXCorePlugin::handleMidi(const clap_event_midi* event) {
     const int value = event->data[2] & 0x7F;
     const bool high = value >= 64;
 
-    if (controller >= kPotCcFirst && controller < kPotCcFirst + 6) {
-        emitParamChange(kParamPot0 + uint32_t(controller - kPotCcFirst), double(value) / 127.0);
+    if (controller >= kPotCcFirst && controller < kPotCcFirst + kPotCount) {
+        emitParamChange(potParamIdFor(controller - kPotCcFirst), double(value) / 127.0);
     } else if (controller == kTapPulseCc) {
-        if (high) midiTapSwitch(5);
+        if (high) midiTapSwitch(kTapSwitch);
     } else if (controller == kEnableCc) {
         emitParamChange(kParamEnable, high ? 1.0 : 0.0);
-    } else if (controller >= kSwitchHoldCc && controller < kSwitchHoldCc + 6) {
+    } else if (controller >= kSwitchHoldCc && controller < kSwitchHoldCc + kSwitchCount) {
         emitParamChange(switchParamId(controller - kSwitchHoldCc), high ? 1.0 : 0.0);
-    } else if (controller >= kSwitchToggleCc && controller < kSwitchToggleCc + 6) {
+    } else if (controller >= kSwitchToggleCc && controller < kSwitchToggleCc + kSwitchCount) {
         if (high) {
             const uint32_t id = switchParamId(controller - kSwitchToggleCc);
             emitParamChange(id, paramValue(id) >= 0.5 ? 0.0 : 1.0);
         }
-    } else if (controller >= kSwitchPulseCc && controller < kSwitchPulseCc + 5) {
+    } else if (controller >= kSwitchPulseCc && controller < kSwitchPulseCc + kTapSwitch) {
         if (high) midiTapSwitch(controller - kSwitchPulseCc);
     }
 }

@@ -6,23 +6,16 @@
 #include "FXCorePlugin.h"
 
 #include "PanelEditor.h"
+#include "PanelLayouts.h"
 
 #if !defined(__APPLE__)
-#include "platform/HostRunLoop.h"
+#include "HostRunLoop.h"
 #endif
 
 #include <cstdint>
 #include <cstring>
 
 namespace fxcoreplug {
-
-namespace {
-
-// The size of every panel, while there is no editor to ask.
-constexpr uint32_t kPanelWidth = 394;
-constexpr uint32_t kPanelHeight = 722;
-
-} // namespace
 
 const char* FXCorePlugin::guiWindowApi() {
 #if defined(__APPLE__)
@@ -72,8 +65,9 @@ bool FXCorePlugin::guiGetSize(uint32_t* width, uint32_t* height) const {
     if (editor) {
         editor->getSize(*width, *height);
     } else {
-        *width = kPanelWidth;
-        *height = kPanelHeight;
+        // Every panel's size, while there is no editor to ask.
+        *width = uint32_t(layouts::kPanelWidth);
+        *height = uint32_t(layouts::kPanelHeight);
     }
     return true;
 }

@@ -21,7 +21,8 @@ constexpr std::array<int, N> rowsOf(IdOf idOf) {
     return rows;
 }
 
-constexpr auto kPotRows = rowsOf<6>([](int k) { return kParamPot0 + uint32_t(k); });
+constexpr auto kPotRows = rowsOf<kPotCount>(potParamIdFor);
+static_assert(kPotCount == fxcore::FXCoreCore::kPots, "one pot parameter per pot of the chip");
 constexpr auto kSwitchRows = rowsOf<kSwitchCount>(switchParamIdFor); // by switch index, "TAP" last
 constexpr int kMonitorRow = paramRow(kParamMonitor);
 constexpr int kInputTrimRow = paramRow(kParamInputTrim);
@@ -31,7 +32,7 @@ constexpr uint32_t kPinsReleased = 0x7F;
 constexpr int kTapPinBit = 6;
 
 // The pin bit of switch index k: bits 0..4 for "SW0".."SW4", bit 6 for "TAP".
-constexpr uint32_t pinBit(int k) { return 1u << (k < 5 ? k : kTapPinBit); }
+constexpr uint32_t pinBit(int k) { return 1u << (k < kTapSwitch ? k : kTapPinBit); }
 
 bool anyRunning(const int32_t (&countdowns)[kSwitchCount]) {
     int32_t running = 0;
@@ -56,8 +57,8 @@ int FXCorePlugin::framesFor(double seconds) const {
 }
 
 void FXCorePlugin::refreshEngine(EngineInputs& inputs) {
-    float pots[6];
-    for (int k = 0; k < 6; ++k) pots[k] = float(rowValue(kPotRows[size_t(k)]));
+    float pots[kPotCount];
+    for (int k = 0; k < kPotCount; ++k) pots[k] = float(rowValue(kPotRows[size_t(k)]));
     core.setPots(pots);
 
     uint32_t pins = kPinsReleased;

@@ -10,39 +10,35 @@ ROOT=$PWD
 JOBS=${JOBS:-$(nproc)}
 BUILD=${FXCORE_BUILD_DIR:-$ROOT/build}
 
-configure_and_build() { # dir, [--target "name ..."], extra cmake args...
-    local dir=$1; shift
+# Each tree is configured by its preset in CMakePresets.json, which holds the
+# trees' settings; the presets also build and run one tree by hand with the
+# targets, test filters and sanitizer options used here.
+configure_and_build() { # preset, dir, [target...]
+    local preset=$1 dir=$2; shift 2
     local target=()
-    if [ "${1:-}" = "--target" ]; then
-        local names
-        read -ra names <<< "$2"
-        target=(--target "${names[@]}")
-        shift 2
+    if [ $# -gt 0 ]; then
+        target=(--target "$@")
     fi
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --preset "$preset" -B "$dir" >/dev/null
     cmake --build "$dir" -j "$JOBS" "${target[@]}"
 }
 
 echo "== Release build"
-configure_and_build "$BUILD/release" -DCMAKE_BUILD_TYPE=Release
+configure_and_build release "$BUILD/release"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
-configure_and_build "$BUILD/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFXCORE_SANITIZE=address -DFXCORE_BUILD_BENCH=OFF
+configure_and_build address "$BUILD/asan"
 
 echo "== libFuzzer targets (clang)"
-configure_and_build "$BUILD/fuzz" --target fuzzers \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DFXCORE_BUILD_FUZZ=ON -DFXCORE_BUILD_BENCH=OFF
+configure_and_build fuzz "$BUILD/fuzz" fuzzers
 
 # The stress tests, the tests of the two threads (the hand-over between them
 # and the checks of which thread calls) and the native-code differential
-# test. This tree is built without NDEBUG, so that the thread checks of debug
-# builds are compiled and tested. -Wno-tsan: the engine's duty meter is a
-# sequence lock whose fences ThreadSanitizer does not model; every field it
-# guards is atomic, so no race can hide behind them.
+# test. The preset builds this tree without NDEBUG, so that the thread checks
+# of debug builds are compiled and tested, and with -Wno-tsan: the engine's
+# duty meter is a sequence lock whose fences ThreadSanitizer does not model;
+# every field it guards is atomic, so no race can hide behind them.
 echo "== ThreadSanitizer build (stress tests, thread tests, native-code differential test)"
-configure_and_build "$BUILD/tsan" --target "plugin_stress_tests plugin_thread_tests native_differential_tests" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" -DFXCORE_SANITIZE=thread \
-    -DFXCORE_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-Wno-tsan
+configure_and_build thread "$BUILD/tsan" plugin_stress_tests plugin_thread_tests native_differential_tests
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

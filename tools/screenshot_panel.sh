@@ -18,4 +18,4 @@ cmake -S "$ROOT" -B "$BUILD/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/n
 cmake --build "$BUILD/release" --target fxcore_clap panel_screenshot
 mkdir -p "$(dirname "$OUT")"
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    "$BUILD/release/tools/panel_screenshot" "$BUILD/release/plugin/FXCorePedal.clap" "$OUT"
+    "$BUILD/release/tools/panel_screenshot/panel_screenshot" "$BUILD/release/plugin/FXCorePedal.clap" "$OUT"

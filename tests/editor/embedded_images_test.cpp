@@ -7,7 +7,6 @@
 
 #include "EmbeddedImages.h"
 #include "ImageBitmaps.h"
-#include "PanelEditor.h"
 #include "StraightPixels.h"
 #include "TestSupport.h"
 #include "vstgui/lib/platform/platformfactory.h"
@@ -153,7 +152,7 @@ TEST(LoadImage, PrefersTheSharperVariantAndScalesItToPoints) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        auto bitmap = PanelEditor::loadImage(c.name, false);
+        auto bitmap = loadImage(c.name, false);
         ASSERT_TRUE(bitmap);
         EXPECT_EQ(bitmap->getNbReference(), 1);
         EXPECT_EQ(pixelWidth(bitmap), c.pixelWidth);
@@ -166,13 +165,13 @@ TEST(LoadImage, PrefersTheSharperVariantAndScalesItToPoints) {
 
 TEST(LoadImage, NamesWithoutAnyRecordGiveNothing) {
     for (const char* name : {"no-such-picture", "TOGGLE-MID", "toggle-mid@3x", ""})
-        EXPECT_FALSE(PanelEditor::loadImage(name, false)) << name;
-    EXPECT_FALSE(PanelEditor::loadImage(nullptr, false));
+        EXPECT_FALSE(loadImage(name, false)) << name;
+    EXPECT_FALSE(loadImage(nullptr, false));
 }
 
 TEST(LoadImage, InversionTurnsEveryVisiblePixelAndLeavesTransparentOnes) {
-    auto plain = PanelEditor::loadImage("toggle-mid", false);
-    auto inverted = PanelEditor::loadImage("toggle-mid", true);
+    auto plain = loadImage("toggle-mid", false);
+    auto inverted = loadImage("toggle-mid", true);
     ASSERT_TRUE(plain && inverted);
     auto plainAccess = StraightPixels::open(*plain);
     auto invertedAccess = StraightPixels::open(*inverted);

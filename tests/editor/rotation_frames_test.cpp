@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "PanelEditor.h"
+#include "ImageBitmaps.h"
 #include "RotationFrames.h"
 #include "TestSupport.h"
 
@@ -237,7 +237,7 @@ TEST(RotationFrames, AFrameThatCannotBeMadeEndsTheList) {
 }
 
 TEST(RotationFrames, PlatformFramesOfARealKnob) {
-    auto knob = PanelEditor::loadImage("knob-wht-large", false);
+    auto knob = loadImage("knob-wht-large", false);
     ASSERT_TRUE(knob);
     const FrameList frames = makeRotationFrames(knob, 2, 0.0, 135.0, 73.0);
     ASSERT_EQ(frames.size(), 2u);

@@ -2,7 +2,7 @@
 // the first attached plug-in's host, waiting while none is attached, and
 // moving to the next host when that plug-in goes away.
 #include "HostContext.h"
-#include "platform/HostRunLoop.h"
+#include "HostRunLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -232,7 +232,7 @@ TEST(Events, ReArmingAPulseSendsZeroAndOneAndRestartsTheCount) {
     runBlock(p, block, 512, &second, &out);
     EXPECT_EQ(out.paramChanges(), (Changes{{301, 0.0}, {301, 1.0}}));
     // Armed at frame 612 overall: the count started afresh there.
-    EXPECT_EQ(p.midiPulseCountdown[5], 5760 - (512 - 100));
+    EXPECT_EQ(p.midiPulseCountdown[kTapSwitch], 5760 - (512 - 100));
     for (int i = 0; i < 512; ++i) EXPECT_EQ(fxtest::pinsFromSample(block.output(0)[size_t(i)]) & 0x40, 0) << i;
 }
 

@@ -102,6 +102,32 @@ TEST(Params, ClampRule) {
     p.setParamFromGui(999, 1.0); // not in the table: nothing
 }
 
+// Pot and switch indices (the editor's places, the trigger mask, the pulse
+// countdowns) and their parameter ids, both ways; any other id gives -1.
+TEST(Params, PotAndSwitchIndicesAndTheirIds) {
+    struct Case {
+        uint32_t id;
+        int pot;
+        int switchIndex;
+    };
+    const Case cases[] = {
+        {99, -1, -1},  {100, 0, -1}, {105, 5, -1}, {106, -1, -1}, {199, -1, -1}, {200, -1, 0},
+        {204, -1, 4},  {205, -1, -1}, {300, -1, -1}, {301, -1, 5},  {402, -1, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(potIndexFor(c.id), c.pot) << c.id;
+        EXPECT_EQ(switchIndexFor(c.id), c.switchIndex) << c.id;
+        if (c.pot >= 0) {
+            EXPECT_EQ(potParamIdFor(c.pot), c.id);
+        }
+        if (c.switchIndex >= 0) {
+            EXPECT_EQ(switchParamIdFor(c.switchIndex), c.id);
+        }
+    }
+    EXPECT_EQ(kTapSwitch, 5);
+    EXPECT_EQ(kSwitchCount, 6);
+}
+
 TEST(Params, UnparsedNamesShowEveryPotAndSwitch) {
     fxtest::ProbePlugin probe; // the probe program has no control names
     FXCorePlugin& p = *probe.plugin;

@@ -170,8 +170,8 @@ TEST(Process, PanelPressHoldsItsPinFor25Milliseconds) {
     p.triggerSwitch(6);
     p.triggerSwitch(-1);
     EXPECT_EQ(p.triggerMask.load(), 0u);
-    p.triggerSwitch(5);
-    p.triggerSwitch(5); // presses before a block takes them count as one
+    p.triggerSwitch(kTapSwitch);
+    p.triggerSwitch(kTapSwitch); // presses before a block takes them count as one
     int pressed = 0;
     for (int b = 0; b < 4; ++b) {
         runBlock(p, block, 512);

@@ -14,11 +14,12 @@
 #include <map>
 #include <string>
 
+#include "FootswitchView.h"
+#include "ImageBitmaps.h"
 #include "LedView.h"
-#include "PanelEditor.h"
 #include "PanelLayouts.h"
 #include "PanelPlacement.h"
-#include "FootswitchView.h"
+#include "ParamTable.h"
 #include "RotaryKnob.h"
 #include "RotationFrames.h"
 #include "ToggleView.h"
@@ -37,7 +38,7 @@ constexpr double kSheetScale = 2.0;
 constexpr std::int32_t kShownFrame = 64;
 // Where the pedals of these layouts have their mode toggle.
 constexpr const char* kModeToggleLayouts[] = {"quessel-delay-classic", "solvey-tavrin-classic"};
-constexpr std::int32_t kModeTogglePlace = 104;
+constexpr std::uint32_t kModeTogglePlace = potParamIdFor(4);
 
 bool hasModeToggle(const PanelLayout& layout) {
     for (const char* name : kModeToggleLayouts) {
@@ -52,7 +53,7 @@ bool hasModeToggle(const PanelLayout& layout) {
 // angle of frame 64 of 128.
 FrameList shownKnobFrame(const char* image, double size) {
     const double t = 2.0 * (static_cast<double>(kShownFrame) / (kKnobFrameCount - 1)) - 1.0;
-    auto picture = PanelEditor::loadImage(image, false);
+    auto picture = loadImage(image, false);
     return makeRotationFrames(picture, 1, -(t * kKnobHalfSweepDegrees), kKnobHalfSweepDegrees, size);
 }
 
@@ -62,18 +63,18 @@ void drawOnce(CDrawContext& context, SharedPointer<CView> view) { view->draw(&co
 void drawPanel(CDrawContext& context, const PanelLayout& layout) {
     context.setFillColor(CColor(0, 0, 0, 255));
     context.drawRect(CRect(0, 0, layout.width, layout.height), kDrawFilled);
-    if (auto panel = PanelEditor::loadImage(layout.panelImage, false))
+    if (auto panel = loadImage(layout.panelImage, false))
         context.drawBitmap(panel, CRect(0, 0, panel->getWidth(), panel->getHeight()));
 
-    auto toggleUp = PanelEditor::loadImage("toggle-up", false);
-    auto toggleMid = PanelEditor::loadImage("toggle-mid", false);
-    auto toggleDown = PanelEditor::loadImage("toggle-down", false);
+    auto toggleUp = loadImage("toggle-up", false);
+    auto toggleMid = loadImage("toggle-mid", false);
+    auto toggleDown = loadImage("toggle-down", false);
     std::map<std::string, FrameList> knobFrames;
     for (std::int32_t i = 0; i < layout.knobCount; ++i) {
         const KnobSpec& knob = layout.knobs[i];
-        if (hasModeToggle(layout) && knob.id == kModeTogglePlace) {
+        if (hasModeToggle(layout) && static_cast<std::uint32_t>(knob.id) == kModeTogglePlace) {
             const CPoint size = toggleViewSize(toggleMid, knob.size);
-            drawOnce(context, makeOwned<ToggleView>(centredRect(knob.x, knob.y, size.x, size.y), nullptr, 402,
+            drawOnce(context, makeOwned<ToggleView>(centredRect(knob.x, knob.y, size.x, size.y), nullptr, kParamMode,
                                                     toggleUp, toggleMid, toggleDown, 3));
             continue;
         }
@@ -85,8 +86,8 @@ void drawPanel(CDrawContext& context, const PanelLayout& layout) {
                                                 found->second));
     }
 
-    auto leftFootswitch = PanelEditor::loadImage("left-footswitch", false);
-    auto rightFootswitch = PanelEditor::loadImage("right-footswitch", false);
+    auto leftFootswitch = loadImage("left-footswitch", false);
+    auto rightFootswitch = loadImage("right-footswitch", false);
     for (std::int32_t i = 0; i < layout.footswitchCount; ++i) {
         const FootswitchSpec& footswitch = layout.footswitches[i];
         drawOnce(context, makeOwned<FootswitchView>(

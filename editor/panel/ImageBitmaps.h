@@ -1,6 +1,6 @@
 #pragma once
 
-// Turning embedded PNG bytes into VSTGUI bitmaps.
+// Turning the embedded PNG pictures into VSTGUI bitmaps.
 
 #include <cstdint>
 
@@ -9,6 +9,13 @@
 #include "vstgui/lib/vstguibase.h"
 
 namespace fxcoreplug {
+
+// The bitmap of an embedded picture (findImage), preferring its "@3x" and
+// then its "@2x" variant and giving the bitmap the matching scale factor, so
+// that its size in points is the picture's scale-1 size. With `invert` every
+// visible pixel's colour is inverted. Empty for a null name, when no variant
+// exists or when the bytes do not decode.
+VSTGUI::SharedPointer<VSTGUI::CBitmap> loadImage(const char* name, bool invert);
 
 // Decodes a PNG file held in memory with the platform's decoder and gives the
 // bitmap `scaleFactor` pixels per point. Empty when the bytes do not decode

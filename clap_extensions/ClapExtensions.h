@@ -1,17 +1,13 @@
 #pragma once
 
-// What the installed CLAP 1.1 headers lack: the version this plug-in
-// declares, the tail extension of CLAP 1.2, and clap-wrapper's extension
-// through which a plug-in tells the VST3 side about its note ports.
+// What the installed CLAP 1.1 headers lack: the tail extension of CLAP 1.2,
+// clap-wrapper's extension through which a plug-in tells the VST3 side about
+// its note ports, and the host's fd watching.
 
 #include <clap/host.h>
 #include <clap/plugin.h>
-#include <clap/version.h>
 
 #include <cstdint>
-
-// CLAP 1.2.6, declared by the entry and the descriptor.
-inline constexpr clap_version_t kFxcoreClapVersion = {1, 2, 6};
 
 // "clap.tail": the plug-in's tail in samples.
 inline constexpr char CLAP_EXT_TAIL[] = "clap.tail";

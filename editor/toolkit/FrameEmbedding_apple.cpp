@@ -1,6 +1,6 @@
 // macOS: the frame becomes a subview of the host's NSView, visible at once.
 
-#include "platform/FrameEmbedding.h"
+#include "FrameEmbedding.h"
 
 #include "vstgui/lib/cframe.h"
 

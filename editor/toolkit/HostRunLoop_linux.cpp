@@ -1,4 +1,4 @@
-#include "platform/HostRunLoop.h"
+#include "HostRunLoop.h"
 
 #include <algorithm>
 #include <limits>

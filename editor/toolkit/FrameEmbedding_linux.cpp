@@ -3,9 +3,9 @@
 // leaving that to an XEmbed embedder; CLAP hosts embed by plain reparenting,
 // so the editor maps its window itself, and destroys it when it closes.
 
-#include "platform/FrameEmbedding.h"
+#include "FrameEmbedding.h"
 
-#include "platform/HostRunLoop.h"
+#include "HostRunLoop.h"
 
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/platform/linux/x11platform.h"

@@ -3,9 +3,10 @@
 // The six pedal panels the editor can draw: which picture, where each knob,
 // footswitch and LED sits, and which parameter each control is bound to.
 //
-// Only the panel editor (and its tests) include this header; the plug-in
-// never sees it. Coordinates are panel pixels at scale 1 with the origin at
-// the panel picture's top-left corner; every place is given by its centre.
+// The plug-in reads only the panel size from here (the GUI extension's answer
+// while no editor exists). Coordinates are panel pixels at scale 1 with the
+// origin at the panel picture's top-left corner; every place is given by its
+// centre.
 
 #include <cstdint>
 #include <string>
@@ -48,12 +49,16 @@ struct PanelLayout {
     std::int32_t ledCount;
 };
 
+// Every panel's size in points at scale 1, and so the editor window's.
+inline constexpr std::int32_t kPanelWidth = 394;
+inline constexpr std::int32_t kPanelHeight = 722;
+
 inline constexpr VSTGUI::CColor kWhiteLed{255, 255, 255, 255};
 
 // Layouts 4 and 5 share one enclosure; their pots run down the columns (4)
 // or across the rows (5).
 inline constexpr PanelLayout kPanels[6] = {
-    {"larkspin", "VQ-LARKSPIN", 394, 722,
+    {"larkspin", "VQ-LARKSPIN", kPanelWidth, kPanelHeight,
      {{100, 73, 91, 73, 1, "fluted-large"},
       {101, 196, 91, 73, 1, "fluted-large"},
       {102, 320, 91, 73, 1, "fluted-large"},
@@ -65,7 +70,7 @@ inline constexpr PanelLayout kPanels[6] = {
      2,
      {{54, 552, 21, kWhiteLed}, {338, 552, 21, kWhiteLed}},
      2},
-    {"fenwillow-jr", "vq-fenwillowjr", 394, 722,
+    {"fenwillow-jr", "vq-fenwillowjr", kPanelWidth, kPanelHeight,
      {{100, 73, 85, 95, 1, "lg-knob-blu"},
       {101, 196, 85, 95, 1, "lg-knob-org"},
       {102, 319, 85, 95, 1, "lg-knob-yel"},
@@ -77,14 +82,14 @@ inline constexpr PanelLayout kPanels[6] = {
      1,
      {{196, 481, 21, kWhiteLed}},
      1},
-    {"corduff-noise-2", "vq-corduffnoise2", 394, 722,
+    {"corduff-noise-2", "vq-corduffnoise2", kPanelWidth, kPanelHeight,
      {{101, 196, 85, 107, 1, "kestrom-large"}},
      1,
      {{204, 196, 617, 81, 83, true, false}},
      1,
      {{196, 481, 21, kWhiteLed}},
      1},
-    {"tidecrest", "vq-tidecrest", 394, 722,
+    {"tidecrest", "vq-tidecrest", kPanelWidth, kPanelHeight,
      {{100, 73, 91, 73, 1, "knob-blk-large"},
       {101, 196, 91, 73, 1, "knob-blk-large"},
       {102, 320, 91, 73, 1, "knob-blk-large"},
@@ -96,7 +101,7 @@ inline constexpr PanelLayout kPanels[6] = {
      2,
      {{54, 552, 21, kWhiteLed}, {338, 552, 21, kWhiteLed}},
      2},
-    {"quessel-delay-classic", "dw-quessel-classic", 394, 722,
+    {"quessel-delay-classic", "dw-quessel-classic", kPanelWidth, kPanelHeight,
      {{100, 92, 95, 73, 1, "knob-wht-large"},
       {101, 92, 284, 73, 1, "knob-wht-large"},
       {102, 301, 95, 73, 1, "knob-wht-large"},
@@ -107,7 +112,7 @@ inline constexpr PanelLayout kPanels[6] = {
      1,
      {{197, 49, 30, VSTGUI::CColor{90, 255, 90, 255}}},
      1},
-    {"solvey-tavrin-classic", "dw-solvey-classic", 394, 722,
+    {"solvey-tavrin-classic", "dw-solvey-classic", kPanelWidth, kPanelHeight,
      {{100, 92, 95, 73, 1, "knob-wht-large"},
       {101, 301, 95, 73, 1, "knob-wht-large"},
       {102, 92, 284, 73, 1, "knob-wht-large"},

@@ -2,7 +2,7 @@
 // names; without a path or a usable bundle, the host application's main
 // bundle stands in. The bundle is never released.
 
-#include "platform/ToolkitInit.h"
+#include "ToolkitInit.h"
 
 #include "vstgui/lib/vstguiinit.h"
 

@@ -15,7 +15,7 @@
 // anything and keeps it for the toolkit's lifetime, so that it stays mapped
 // while the toolkit keeps pointers into it.
 
-#include "platform/ToolkitInit.h"
+#include "ToolkitInit.h"
 
 #include "vstgui/lib/vstguiinit.h"
 
