@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "EmbeddedPrograms.h"
-#include "NativePrograms.h"
 #include "FXCoreCore.h"
-#include "FXCoreProgram.h"
 #include "FXCoreOperations.h"
+#include "FXCoreProgram.h"
 #include "FXCoreSfrMap.h"
+#include "NativePrograms.h"
 
 namespace {
 
@@ -28,11 +28,10 @@ struct MixEntry {
     int count;
 };
 constexpr MixEntry kFirmwareMix[] = {
-    {ABS, 1},   {ADDK, 1},  {ADDS, 27}, {ADDSH, 11}, {SUBS, 14}, {SHLSK, 6}, {SARK, 12},
-    {MUL, 18},  {MULH, 24}, {NEG, 7},   {LOG2, 1},   {EXP2, 1},  {MOV, 35},  {LDM, 39},
-    {LDSF, 17}, {STM, 32},  {STSF, 4},  {LDD, 6},    {STD, 6},   {LDHK, 10}, {ORK, 4},
-    {ANDK, 6},  {XOR, 3},   {XORK, 2},  {JNN, 2},    {JN, 5},    {JNZ, 4},   {JZ, 8},
-    {JMP, 6},   {APRD, 7},  {APWD, 7},  {XFTAP, 1},  {SETU, 2},  {FRTAP, 3},
+    {ABS, 1}, {ADDK, 1},  {ADDS, 27}, {ADDSH, 11}, {SUBS, 14}, {SHLSK, 6}, {SARK, 12}, {MUL, 18}, {MULH, 24},
+    {NEG, 7}, {LOG2, 1},  {EXP2, 1},  {MOV, 35},   {LDM, 39},  {LDSF, 17}, {STM, 32},  {STSF, 4}, {LDD, 6},
+    {STD, 6}, {LDHK, 10}, {ORK, 4},   {ANDK, 6},   {XOR, 3},   {XORK, 2},  {JNN, 2},   {JN, 5},   {JNZ, 4},
+    {JZ, 8},  {JMP, 6},   {APRD, 7},  {APWD, 7},   {XFTAP, 1}, {SETU, 2},  {FRTAP, 3},
 };
 
 // A word of the given operation with random operands. Jumps test memory
@@ -53,8 +52,7 @@ uint32_t randomWord(Op op, std::mt19937& rng) {
     case OperandForm::K8Off15: return opWord(op) | fieldK8(int(rng())) | fieldOff15(rng());
     case OperandForm::RaM7: return opWord(op) | fieldRa(ra) | fieldM7(14 + rng() % 114);
     case OperandForm::RaS6:
-        return opWord(op) | fieldRa(ra) |
-               fieldS6(op == STSF ? SFR_OUT0 + rng() % 2 : SFR_POT0_SMOOTH + rng() % 4);
+        return opWord(op) | fieldRa(ra) | fieldS6(op == STSF ? SFR_OUT0 + rng() % 2 : SFR_POT0_SMOOTH + rng() % 4);
     case OperandForm::RaSkip: return opWord(op) | fieldRa(kRegMreg0 + rng() % 14) | fieldSkip(0);
     case OperandForm::Skip: return opWord(op) | fieldSkip(0);
     case OperandForm::LfoOff15: return opWord(op) | fieldLfo(1, false) | fieldOff15(rng());
@@ -89,8 +87,8 @@ void measureSamples(benchmark::State& state, FXCoreCore& core, float in[4]) {
         core.run(in);
         benchmark::DoNotOptimize(core.out[0]);
     }
-    state.counters["ns/sample"] = benchmark::Counter(double(state.iterations()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/sample"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x realtime @48k"] =
         benchmark::Counter(double(state.iterations()) / 48000.0, benchmark::Counter::kIsRate);
 }
@@ -100,7 +98,7 @@ void runProgram(benchmark::State& state, const std::vector<uint32_t>& program) {
     FXCoreCore::Presets presets = core.presets;
     for (int k = 0; k < 16; ++k) presets.creg[k] = int32_t(0x12345678u * (k + 1));
     for (int k = 0; k < 14; ++k) presets.mreg[k] = (k % 3 - 1) * 0x01000000; // -, 0, + in turn
-    presets.sfr[SFR_LFO0_RATE + 1] = 889192;  // one moving LFO, as the firmware has
+    presets.sfr[SFR_LFO0_RATE + 1] = 889192;                                 // one moving LFO, as the firmware has
     presets.sfr[SFR_RAMP1_RATE] = -2097152;
     for (int k = 0; k < 6; ++k) presets.sfr[SFR_POT0_SHIFT + k] = 10;
     core.setPresets(presets);

@@ -21,7 +21,8 @@ namespace {
 
 using fxcoreplug::FXCorePlugin;
 
-constexpr const char* kNoDisplay = "no X display (DISPLAY is not set): run under Xvfb, e.g. xvfb-run -a bench/gui_bench";
+constexpr const char* kNoDisplay =
+    "no X display (DISPLAY is not set): run under Xvfb, e.g. xvfb-run -a bench/gui_bench";
 
 bool hasDisplay() {
     const char* display = std::getenv("DISPLAY");

@@ -12,8 +12,8 @@
 
 #include "EmbeddedPrograms.h"
 #include "FXCoreCore.h"
-#include "FXCoreProgram.h"
 #include "FXCorePlugin.h"
+#include "FXCoreProgram.h"
 #include "NativePrograms.h"
 
 namespace {
@@ -28,8 +28,8 @@ std::vector<float> testSignal(uint32_t frames, float scale) {
 
 void setFramesCounter(benchmark::State& state) {
     // Seconds per frame; shown with its SI prefix (n).
-    state.counters["s_per_frame"] =
-        benchmark::Counter(double(state.iterations()) * kFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_frame"] = benchmark::Counter(double(state.iterations()) * kFrames,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The bare engine: run and read two outputs per frame, the program of slot 0

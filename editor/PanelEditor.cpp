@@ -49,8 +49,7 @@ PanelEditor::~PanelEditor() { close(); }
 bool PanelEditor::connectToDisplay() { return fxcoreplug::connectToDisplay(); }
 
 bool PanelEditor::open(void* parent) {
-    if (frame)
-        return true;
+    if (frame) return true;
     const layouts::PanelLayout& layout = layouts::layoutNamed(plugin.activeControlNames().panel);
 
     frame = new CFrame(CRect(0, 0, layout.width, layout.height), nullptr);
@@ -72,8 +71,7 @@ bool PanelEditor::open(void* parent) {
     toggleUpImage = loadImage("toggle-up", false);
     toggleMidImage = loadImage("toggle-mid", false);
     toggleDownImage = loadImage("toggle-down", false);
-    if (background)
-        frame->setBackground(background);
+    if (background) frame->setBackground(background);
 
     buildControls();
     syncFromPlugin();
@@ -111,20 +109,19 @@ void PanelEditor::getSize(std::uint32_t& width, std::uint32_t& height) const {
 
 void PanelEditor::setScale(double s) {
     scale = s > 0.0 ? s : 1.0;
-    if (frame)
-        frame->setZoom(scale);
+    if (frame) frame->setZoom(scale);
 }
 
 void PanelEditor::syncFromPlugin() {
     for (CControl* control : controls) {
-        control->setValueNormalized(static_cast<float>(plugin.paramValue(static_cast<std::uint32_t>(control->getTag()))));
+        control->setValueNormalized(
+            static_cast<float>(plugin.paramValue(static_cast<std::uint32_t>(control->getTag()))));
         control->invalid();
     }
 }
 
 void PanelEditor::clickAt(double x, double y) {
-    if (!frame)
-        return;
+    if (!frame) return;
     MouseDownEvent down(CPoint(x, y), MouseButton::Left);
     frame->dispatchEvent(down);
     MouseUpEvent up(CPoint(x, y), MouseButton::Left);
@@ -139,8 +136,7 @@ void PanelEditor::buildControls() {
         const layouts::KnobSpec& place = layout.knobs[k];
         const int pot = potIndexFor(static_cast<std::uint32_t>(place.id));
         const ControlNames::Slot kind = names.potType(pot);
-        if (kind == ControlNames::Slot::None)
-            continue;
+        if (kind == ControlNames::Slot::None) continue;
         if (kind == ControlNames::Slot::SwToggle) {
             const ControlNames::PotSlot& slot = names.pots[static_cast<size_t>(pot)];
             addToggle(place, kSlotSwToggle, slot.switchUp, slot.switchDown);
@@ -180,8 +176,7 @@ void PanelEditor::buildControls() {
         const double side = ledViewSide(place.diameter);
         auto* led = new LedView(centredRect(place.x, place.y, side, side), place.colour, place.diameter);
         leds[l] = led;
-        if (names.combinedLeds)
-            led->setBiColour(kSecondLedColour, kBothLedColour);
+        if (names.combinedLeds) led->setBiColour(kSecondLedColour, kBothLedColour);
         frame->addView(led);
     }
 }
@@ -192,8 +187,8 @@ void PanelEditor::addToggle(const layouts::KnobSpec& place, std::int32_t kind, s
     const CPoint size = toggleViewSize(toggleMidImage, place.size);
     const std::int32_t tag = kind == kSlotMode ? static_cast<std::int32_t>(kParamMode) : place.id;
     const std::int32_t positions = (kind == kSlotMode && modes < 3) ? 2 : 3;
-    auto* view = new ToggleView(centredRect(place.x, place.y, size.x, size.y), this, tag, toggleUpImage,
-                                toggleMidImage, toggleDownImage, positions);
+    auto* view = new ToggleView(centredRect(place.x, place.y, size.x, size.y), this, tag, toggleUpImage, toggleMidImage,
+                                toggleDownImage, positions);
     frame->addView(view);
     const std::int32_t pot = potIndexFor(static_cast<std::uint32_t>(place.id));
     toggles.push_back(ToggleBinding{view, kind, pot, switchUp, switchDown});
@@ -202,26 +197,22 @@ void PanelEditor::addToggle(const layouts::KnobSpec& place, std::int32_t kind, s
 int PanelEditor::wantedPosition(const ToggleBinding& binding) const {
     if (binding.kind == kSlotMode) {
         const long mode = std::lround(plugin.paramValue(kParamMode));
-        if (binding.view->positionCount == 2)
-            return positionForMode(kModeForTwoPositions, mode);
+        if (binding.view->positionCount == 2) return positionForMode(kModeForTwoPositions, mode);
         return positionForMode(kModeForPosition, mode);
     }
     if (binding.kind == kSlotPotToggle) {
         const double v = plugin.paramValue(potParamIdFor(binding.potIndex));
         int nearest = 0;
         for (int p = 1; p < 3; ++p) {
-            if (std::fabs(kPotForPosition[p] - v) < std::fabs(kPotForPosition[nearest] - v))
-                nearest = p;
+            if (std::fabs(kPotForPosition[p] - v) < std::fabs(kPotForPosition[nearest] - v)) nearest = p;
         }
         return nearest;
     }
     const auto switchOn = [this](std::int32_t index) {
         return index >= 0 && plugin.paramValue(switchParamIdFor(index)) >= 0.5;
     };
-    if (switchOn(binding.switchUp))
-        return 0;
-    if (switchOn(binding.switchDown))
-        return 2;
+    if (switchOn(binding.switchUp)) return 0;
+    if (switchOn(binding.switchDown)) return 2;
     return 1;
 }
 
@@ -230,27 +221,21 @@ void PanelEditor::onTimer() {
     plugin.core.readUserDuty(duty);
     if (plugin.activeControlNames().combinedLeds) {
         for (LedView* led : leds) {
-            if (led)
-                led->setBrightness(duty[0], duty[1]);
+            if (led) led->setBrightness(duty[0], duty[1]);
         }
     } else {
-        if (leds[0])
-            leds[0]->setBrightness(duty[0]);
-        if (leds[1])
-            leds[1]->setBrightness(duty[1]);
+        if (leds[0]) leds[0]->setBrightness(duty[0]);
+        if (leds[1]) leds[1]->setBrightness(duty[1]);
     }
 
     for (const ToggleBinding& binding : toggles) {
-        if (binding.view == nullptr || binding.view == editedControl)
-            continue;
+        if (binding.view == nullptr || binding.view == editedControl) continue;
         const int wanted = wantedPosition(binding);
-        if (wanted >= 0 && wanted != binding.view->position())
-            binding.view->setPosition(wanted);
+        if (wanted >= 0 && wanted != binding.view->position()) binding.view->setPosition(wanted);
     }
 
     for (CControl* control : controls) {
-        if (control == editedControl)
-            continue;
+        if (control == editedControl) continue;
         const auto v = static_cast<float>(plugin.paramValue(static_cast<std::uint32_t>(control->getTag())));
         if (std::fabs(v - control->getValueNormalized()) > kValueTolerance) {
             control->setValueNormalized(v);
@@ -261,8 +246,8 @@ void PanelEditor::onTimer() {
 
 void PanelEditor::valueChanged(CControl* control) {
     const std::int32_t tag = control->getTag();
-    const auto binding = std::find_if(toggles.begin(), toggles.end(),
-                                      [control](const ToggleBinding& b) { return b.view == control; });
+    const auto binding =
+        std::find_if(toggles.begin(), toggles.end(), [control](const ToggleBinding& b) { return b.view == control; });
     if (binding != toggles.end()) {
         const int p = binding->view->position();
         const int c = std::clamp(p, 0, 2);
@@ -289,8 +274,7 @@ void PanelEditor::valueChanged(CControl* control) {
     const double v = control->getValueNormalized();
     plugin.guiSetParam(static_cast<std::uint32_t>(tag), v);
     const int switchIndex = switchIndexFor(static_cast<std::uint32_t>(tag));
-    if (v >= 0.5 && switchIndex >= 0)
-        plugin.triggerSwitch(switchIndex);
+    if (v >= 0.5 && switchIndex >= 0) plugin.triggerSwitch(switchIndex);
 }
 
 void PanelEditor::controlBeginEdit(CControl* control) {
@@ -299,8 +283,7 @@ void PanelEditor::controlBeginEdit(CControl* control) {
 }
 
 void PanelEditor::controlEndEdit(CControl* control) {
-    if (editedControl == control)
-        editedControl = nullptr;
+    if (editedControl == control) editedControl = nullptr;
     plugin.guiEndGesture(static_cast<std::uint32_t>(control->getTag()));
 }
 

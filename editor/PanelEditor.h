@@ -43,8 +43,7 @@ inline constexpr std::int32_t kModeForTwoPositions[2] = {0, 1};
 template <std::size_t Positions>
 constexpr int positionForMode(const std::int32_t (&modeForPosition)[Positions], long mode) {
     for (std::size_t p = 0; p < Positions; ++p) {
-        if (modeForPosition[p] == mode)
-            return static_cast<int>(p);
+        if (modeForPosition[p] == mode) return static_cast<int>(p);
     }
     return -1;
 }
@@ -116,8 +115,7 @@ public:
 
 private:
     void buildControls();
-    void addToggle(const layouts::KnobSpec& place, std::int32_t kind, std::int32_t switchUp,
-                   std::int32_t switchDown);
+    void addToggle(const layouts::KnobSpec& place, std::int32_t kind, std::int32_t switchUp, std::int32_t switchDown);
     // The lever position that shows the plug-in's current values; -1 to
     // leave the lever where it is.
     int wantedPosition(const ToggleBinding& binding) const;

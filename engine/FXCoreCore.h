@@ -212,12 +212,8 @@ public:
     void writeDelay(int32_t offset, int32_t v) {
         delayMem[(uint32_t(delayPtr) + uint32_t(offset)) & kDelayMask] = s31ToDelayWord(v);
     }
-    int32_t readDelayDirect(int32_t address) const {
-        return delayWordToS31(delayMem[uint32_t(address) & kDelayMask]);
-    }
-    void writeDelayDirect(int32_t address, int32_t v) {
-        delayMem[uint32_t(address) & kDelayMask] = s31ToDelayWord(v);
-    }
+    int32_t readDelayDirect(int32_t address) const { return delayWordToS31(delayMem[uint32_t(address) & kDelayMask]); }
+    void writeDelayDirect(int32_t address, int32_t v) { delayMem[uint32_t(address) & kDelayMask] = s31ToDelayWord(v); }
     int32_t interpRead(int32_t offset, double frac) const {
         return interpolate(readDelay(offset), readDelay(int32_t(uint32_t(offset) + 1u)), frac);
     }

@@ -42,7 +42,9 @@ DecodedWord decodeWord(uint32_t word) {
         case Field::Bit: d.k = v; break;
         case Field::Off15: d.offset = v; break;
         case Field::K8: d.k = int32_t(uint32_t(v) << 24); break;
-        case Field::M7: d.k = kRegMreg0 + v; break; // the register file holds the memory registers from MREG0's number on
+        case Field::M7:
+            d.k = kRegMreg0 + v;
+            break; // the register file holds the memory registers from MREG0's number on
         case Field::Lfo: d.k = SFR_LFO0_SIN + v; break;
         case Field::Window: d.k = kCrossfadeWindows[v]; break;
         case Field::Invert:

@@ -38,7 +38,6 @@ FXCORE_EFFECT int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a)
 FXCORE_EFFECT int32_t wrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 FXCORE_EFFECT int32_t absSat(int32_t v) { return v == Core::kIntMin ? Core::kIntMax : (v < 0 ? -v : v); }
 
-
 // One eighth of a delay word's signed 16-bit value, rounded down, in the
 // upper half.
 FXCORE_EFFECT int32_t eighthOfWord(int32_t s31) { return int32_t(uint32_t((s31 >> 16) >> 3) << 16); }
@@ -253,79 +252,79 @@ FXCORE_EFFECT void SETU(Core& core, int32_t sel, int32_t a, int32_t k) {
 } // namespace fxcore::effects
 
 // How a word of each operation (but the jumps) calls its effect.
-#define FXCORE_EFFECTS(X)                                 \
-    X(ABS, ABS(ACC, A))                                   \
-    X(CLRL, CLRL(ACC64))                                  \
-    X(ADDK, ADDK(ACC, A, K))                              \
-    X(ADD, ADD(ACC, A, B))                                \
-    X(ADDS, ADDS(ACC, A, B))                              \
-    X(ADDSH, ADDSH(ACC, A, K))                            \
-    X(SUB, SUB(ACC, A, B))                                \
-    X(SUBS, SUBS(ACC, A, B))                              \
-    X(SHLK, SHLK(ACC, A, K))                              \
-    X(SHL, SHL(ACC, A, B))                                \
-    X(SHLSK, SHLSK(ACC, A, K))                            \
-    X(SHLS, SHLS(ACC, A, B))                              \
-    X(SHRK, SHRK(ACC, A, K))                              \
-    X(SHR, SHR(ACC, A, B))                                \
-    X(SARK, SARK(ACC, A, K))                              \
-    X(SAR, SAR(ACC, A, B))                                \
-    X(MACL, MACL(ACC64, A, B))                            \
-    X(MACLH, MACLH(ACC64, A, K))                          \
-    X(MACLD, MACLD(ACC64, A, DELAY, OFF))                 \
-    X(MACLKD, MACLKD(ACC64, K, DELAY, OFF))               \
-    X(MACL8, MACL8(ACC64, A, B))                          \
-    X(MACLH8, MACLH8(ACC64, A, K))                        \
-    X(MACLD8, MACLD8(ACC64, A, DELAY, OFF))               \
-    X(MACLKD8, MACLKD8(ACC64, K, DELAY, OFF))             \
-    X(MUL, MUL(ACC, A, B))                                \
-    X(MULH, MULH(ACC, A, K))                              \
-    X(NEG, NEG(ACC, A))                                   \
-    X(LOG2, LOG2(ACC, A))                                 \
-    X(EXP2, EXP2(ACC, A))                                 \
-    X(MOV, MOV(RA, B))                                    \
-    X(LDM, LDM(RA, M))                                    \
-    X(LDSF, LDSF(RA, CORE, K))                            \
-    X(STM, STM(MW, A))                                    \
-    X(STSF, STSF(CORE, K, A))                             \
-    X(LDMX, LDMX(RA, CORE, B))                            \
-    X(LDLH, LDLH(RA, ACC64))                              \
-    X(LDLL, LDLL(RA, ACC64))                              \
-    X(STLH, STLH(ACC64, A))                               \
-    X(STLL, STLL(ACC64, A))                               \
-    X(LDD, LDD(RA, DELAY, OFF))                           \
-    X(STD, STD(DELAY, OFF, A))                            \
-    X(LDDX, LDDX(RA, DELAY, B))                           \
-    X(STDX, STDX(DELAY, A, B))                            \
-    X(LDDA, LDDA(RA, CORE, B))                            \
-    X(STDA, STDA(CORE, A, B))                             \
-    X(LDL8, LDL8(RA, ACC64))                              \
-    X(LDHK, LDHK(RA, K))                                  \
-    X(NOT, NOT(ACC, A))                                   \
-    X(OR, OR(ACC, A, B))                                  \
-    X(ORK, ORK(ACC, A, K))                                \
-    X(AND, AND(ACC, A, B))                                \
-    X(ANDK, ANDK(ACC, A, K))                              \
-    X(XOR, XOR(ACC, A, B))                                \
-    X(XORK, XORK(ACC, A, K))                              \
-    X(APRDK, APRDK(ACC, R15, K, DELAY, OFF))              \
-    X(APWDK, APWDK(ACC, K, R15, DELAY, OFF))              \
-    X(APRD, APRD(ACC, R15, A, DELAY, OFF))                \
-    X(APWD, APWD(ACC, A, R15, DELAY, OFF))                \
-    X(APRX, APRX(ACC, R15, A, DELAY, B))                  \
-    X(APWX, APWX(ACC, A, R15, DELAY, B))                  \
-    X(APRM, APRM(ACC, R15, A, M))                         \
-    X(APWM, APWM(ACC, MW, A, R15))                        \
-    X(LFOTAP, LFOTAP(ACC, CORE, K, SEL, R15, DELAY, OFF)) \
-    X(XFTAP, XFTAP(ACC, CORE, K, SEL, DELAY, OFF))        \
-    X(SETU, SETU(CORE, SEL, A, K))                        \
+#define FXCORE_EFFECTS(X)                                                                                              \
+    X(ABS, ABS(ACC, A))                                                                                                \
+    X(CLRL, CLRL(ACC64))                                                                                               \
+    X(ADDK, ADDK(ACC, A, K))                                                                                           \
+    X(ADD, ADD(ACC, A, B))                                                                                             \
+    X(ADDS, ADDS(ACC, A, B))                                                                                           \
+    X(ADDSH, ADDSH(ACC, A, K))                                                                                         \
+    X(SUB, SUB(ACC, A, B))                                                                                             \
+    X(SUBS, SUBS(ACC, A, B))                                                                                           \
+    X(SHLK, SHLK(ACC, A, K))                                                                                           \
+    X(SHL, SHL(ACC, A, B))                                                                                             \
+    X(SHLSK, SHLSK(ACC, A, K))                                                                                         \
+    X(SHLS, SHLS(ACC, A, B))                                                                                           \
+    X(SHRK, SHRK(ACC, A, K))                                                                                           \
+    X(SHR, SHR(ACC, A, B))                                                                                             \
+    X(SARK, SARK(ACC, A, K))                                                                                           \
+    X(SAR, SAR(ACC, A, B))                                                                                             \
+    X(MACL, MACL(ACC64, A, B))                                                                                         \
+    X(MACLH, MACLH(ACC64, A, K))                                                                                       \
+    X(MACLD, MACLD(ACC64, A, DELAY, OFF))                                                                              \
+    X(MACLKD, MACLKD(ACC64, K, DELAY, OFF))                                                                            \
+    X(MACL8, MACL8(ACC64, A, B))                                                                                       \
+    X(MACLH8, MACLH8(ACC64, A, K))                                                                                     \
+    X(MACLD8, MACLD8(ACC64, A, DELAY, OFF))                                                                            \
+    X(MACLKD8, MACLKD8(ACC64, K, DELAY, OFF))                                                                          \
+    X(MUL, MUL(ACC, A, B))                                                                                             \
+    X(MULH, MULH(ACC, A, K))                                                                                           \
+    X(NEG, NEG(ACC, A))                                                                                                \
+    X(LOG2, LOG2(ACC, A))                                                                                              \
+    X(EXP2, EXP2(ACC, A))                                                                                              \
+    X(MOV, MOV(RA, B))                                                                                                 \
+    X(LDM, LDM(RA, M))                                                                                                 \
+    X(LDSF, LDSF(RA, CORE, K))                                                                                         \
+    X(STM, STM(MW, A))                                                                                                 \
+    X(STSF, STSF(CORE, K, A))                                                                                          \
+    X(LDMX, LDMX(RA, CORE, B))                                                                                         \
+    X(LDLH, LDLH(RA, ACC64))                                                                                           \
+    X(LDLL, LDLL(RA, ACC64))                                                                                           \
+    X(STLH, STLH(ACC64, A))                                                                                            \
+    X(STLL, STLL(ACC64, A))                                                                                            \
+    X(LDD, LDD(RA, DELAY, OFF))                                                                                        \
+    X(STD, STD(DELAY, OFF, A))                                                                                         \
+    X(LDDX, LDDX(RA, DELAY, B))                                                                                        \
+    X(STDX, STDX(DELAY, A, B))                                                                                         \
+    X(LDDA, LDDA(RA, CORE, B))                                                                                         \
+    X(STDA, STDA(CORE, A, B))                                                                                          \
+    X(LDL8, LDL8(RA, ACC64))                                                                                           \
+    X(LDHK, LDHK(RA, K))                                                                                               \
+    X(NOT, NOT(ACC, A))                                                                                                \
+    X(OR, OR(ACC, A, B))                                                                                               \
+    X(ORK, ORK(ACC, A, K))                                                                                             \
+    X(AND, AND(ACC, A, B))                                                                                             \
+    X(ANDK, ANDK(ACC, A, K))                                                                                           \
+    X(XOR, XOR(ACC, A, B))                                                                                             \
+    X(XORK, XORK(ACC, A, K))                                                                                           \
+    X(APRDK, APRDK(ACC, R15, K, DELAY, OFF))                                                                           \
+    X(APWDK, APWDK(ACC, K, R15, DELAY, OFF))                                                                           \
+    X(APRD, APRD(ACC, R15, A, DELAY, OFF))                                                                             \
+    X(APWD, APWD(ACC, A, R15, DELAY, OFF))                                                                             \
+    X(APRX, APRX(ACC, R15, A, DELAY, B))                                                                               \
+    X(APWX, APWX(ACC, A, R15, DELAY, B))                                                                               \
+    X(APRM, APRM(ACC, R15, A, M))                                                                                      \
+    X(APWM, APWM(ACC, MW, A, R15))                                                                                     \
+    X(LFOTAP, LFOTAP(ACC, CORE, K, SEL, R15, DELAY, OFF))                                                              \
+    X(XFTAP, XFTAP(ACC, CORE, K, SEL, DELAY, OFF))                                                                     \
+    X(SETU, SETU(CORE, SEL, A, K))                                                                                     \
     X(FRTAP, FRTAP(ACC, A, DELAY, OFF))
 
 // The jumps: the condition under which a word of each jumps K words on.
-#define FXCORE_JUMPS(X)   \
-    X(JNN, JNN(A))        \
-    X(JN, JN(A))          \
-    X(JNZ, JNZ(A))        \
-    X(JZ, JZ(A))          \
-    X(JSD, JSD(A, ACC))   \
+#define FXCORE_JUMPS(X)                                                                                                \
+    X(JNN, JNN(A))                                                                                                     \
+    X(JN, JN(A))                                                                                                       \
+    X(JNZ, JNZ(A))                                                                                                     \
+    X(JZ, JZ(A))                                                                                                       \
+    X(JSD, JSD(A, ACC))                                                                                                \
     X(JMP, JMP())

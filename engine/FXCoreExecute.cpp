@@ -11,7 +11,6 @@
 #include "FXCoreOperations.h"
 #include "FXCoreSfrMap.h"
 
-
 namespace fxcore {
 
 // Register numbers index the register file directly: R0..R15, ACC32, FLAGS,
@@ -26,7 +25,7 @@ static_assert(kRegMreg0 == FXCoreCore::kCoreRegisters + 2);
 // them before it writes.
 int FXCoreCore::execute(const DecodedWord* code, int end) {
 #define FXCORE_HANDLER_LABEL(name, number, form, constant) &&op_##name,
-    static void* const kHandlers[] = {FXCORE_OPERATIONS(FXCORE_HANDLER_LABEL) &&op_undefined, &&op_end};
+    static void* const kHandlers[] = {FXCORE_OPERATIONS(FXCORE_HANDLER_LABEL) && op_undefined, &&op_end};
 #undef FXCORE_HANDLER_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kEndHandler + 1);
 
@@ -37,20 +36,20 @@ int FXCoreCore::execute(const DecodedWord* code, int end) {
     const effects::DelayView delay = effects::delayOf(*this);
 // Ordinary words go on to the next word: at the end of the code stands an
 // end marker, so they need no bounds test. Jumps may leave the code.
-#define DISPATCH(advance)                 \
-    do {                                  \
-        d += (advance);                   \
-        goto* kHandlers[d->handler];      \
+#define DISPATCH(advance)                                                                                              \
+    do {                                                                                                               \
+        d += (advance);                                                                                                \
+        goto* kHandlers[d->handler];                                                                                   \
     } while (0)
-#define DISPATCH_JUMP(advance)                         \
-    do {                                               \
-        const int target = int(d - code) + (advance);  \
-        if (target >= end) {                           \
-            stopIndex = target;                        \
-            goto done;                                 \
-        }                                              \
-        d = code + target;                             \
-        goto* kHandlers[d->handler];                   \
+#define DISPATCH_JUMP(advance)                                                                                         \
+    do {                                                                                                               \
+        const int target = int(d - code) + (advance);                                                                  \
+        if (target >= end) {                                                                                           \
+            stopIndex = target;                                                                                        \
+            goto done;                                                                                                 \
+        }                                                                                                              \
+        d = code + target;                                                                                             \
+        goto* kHandlers[d->handler];                                                                                   \
     } while (0)
 
     int stopIndex = end;
@@ -70,9 +69,8 @@ int FXCoreCore::execute(const DecodedWord* code, int end) {
 #define R15 creg[15]
 #define DELAY delay
 #define CORE (*this)
-#define FXCORE_EFFECT_HANDLER(name, call) \
-    op_##name:                            \
-    effects::call;                        \
+#define FXCORE_EFFECT_HANDLER(name, call)                                                                              \
+    op_##name : effects::call;                                                                                         \
     DISPATCH(1);
     FXCORE_EFFECTS(FXCORE_EFFECT_HANDLER)
 #undef FXCORE_EFFECT_HANDLER
@@ -80,9 +78,8 @@ int FXCoreCore::execute(const DecodedWord* code, int end) {
     // Conditional jumps branch in the host code too: their conditions (mode,
     // bypass, switch edges) hold for many samples, so the host's branch
     // predictor follows them and the words after a jump need not wait for it.
-#define FXCORE_JUMP_HANDLER(name, condition)                  \
-    op_##name:                                                \
-    if (effects::condition) DISPATCH_JUMP(1 + d->k);          \
+#define FXCORE_JUMP_HANDLER(name, condition)                                                                           \
+    op_##name : if (effects::condition) DISPATCH_JUMP(1 + d->k);                                                       \
     DISPATCH(1);
     FXCORE_JUMPS(FXCORE_JUMP_HANDLER)
 #undef FXCORE_JUMP_HANDLER
@@ -100,8 +97,10 @@ int FXCoreCore::execute(const DecodedWord* code, int end) {
 #undef B
 #undef A
 
-    op_undefined: DISPATCH(1); // an undefined word changes nothing
-    op_end: goto done;
+op_undefined:
+    DISPATCH(1); // an undefined word changes nothing
+op_end:
+    goto done;
 
 #undef DISPATCH_JUMP
 #undef DISPATCH

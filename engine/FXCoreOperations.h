@@ -109,7 +109,9 @@ inline constexpr FormInfo kForms[] = {
     {OperandForm::RaSkip, 2, {Field::Ra, Field::Skip}, "register, label"},
     {OperandForm::Skip, 1, {Field::Skip}, "label"},
     {OperandForm::LfoOff15, 3, {Field::Lfo, Field::Invert, Field::Off15}, "LFO output, INV or NOINV, delay offset"},
-    {OperandForm::RampOff15, 3, {Field::Ramp, Field::Window, Field::Off15},
+    {OperandForm::RampOff15,
+     3,
+     {Field::Ramp, Field::Window, Field::Off15},
      "RAMP0 or RAMP1, window 512/1024/2048/4096, delay offset"},
     {OperandForm::RaUserBit, 3, {Field::Ra, Field::User, Field::Bit}, "register, USER0 or USER1, bit 0..31"},
 };
@@ -158,78 +160,78 @@ constexpr int32_t constantValue(ConstantKind kind, uint32_t k16) {
 
 // X(name, number, form, constant kind) for every defined operation, in
 // number order.
-#define FXCORE_OPERATIONS(X)                \
-    X(ABS, 0, Ra, None)                     \
-    X(CLRL, 1, None, None)                  \
-    X(ADDK, 2, RaK16, Signed)               \
-    X(ADD, 3, RaRb, None)                   \
-    X(ADDS, 4, RaRb, None)                  \
-    X(ADDSH, 5, RaK16, UpperHalf)           \
-    X(SUB, 6, RaRb, None)                   \
-    X(SUBS, 7, RaRb, None)                  \
-    X(SHLK, 8, RaSh5, None)                 \
-    X(SHL, 9, RaRb, None)                   \
-    X(SHLSK, 10, RaSh5, None)               \
-    X(SHLS, 11, RaRb, None)                 \
-    X(SHRK, 12, RaSh5, None)                \
-    X(SHR, 13, RaRb, None)                  \
-    X(SARK, 14, RaSh5, None)                \
-    X(SAR, 15, RaRb, None)                  \
-    X(MACL, 16, RaRb, None)                 \
-    X(MACLH, 17, RaK16, UpperHalf)          \
-    X(MACLD, 18, RaOff15, None)             \
-    X(MACLKD, 19, K8Off15, None)            \
-    X(MACL8, 20, RaRb, None)                \
-    X(MACLH8, 21, RaK16, Eighth)            \
-    X(MACLD8, 22, RaOff15, None)            \
-    X(MACLKD8, 23, K8Off15, None)           \
-    X(MUL, 24, RaRb, None)                  \
-    X(MULH, 25, RaK16, UpperHalf)           \
-    X(NEG, 26, Ra, None)                    \
-    X(LOG2, 27, Ra, None)                   \
-    X(EXP2, 28, Ra, None)                   \
-    X(MOV, 48, RaRb, None)                  \
-    X(LDM, 49, RaM7, None)                  \
-    X(LDSF, 50, RaS6, None)                 \
-    X(STM, 51, RaM7, None)                  \
-    X(STSF, 52, RaS6, None)                 \
-    X(LDMX, 53, RaRb, None)                 \
-    X(LDLH, 64, Ra, None)                   \
-    X(LDLL, 65, Ra, None)                   \
-    X(STLH, 66, Ra, None)                   \
-    X(STLL, 67, Ra, None)                   \
-    X(LDD, 68, RaOff15, None)               \
-    X(STD, 69, RaOff15, None)               \
-    X(LDDX, 70, RaRb, None)                 \
-    X(STDX, 71, RaRb, None)                 \
-    X(LDDA, 72, RaRb, None)                 \
-    X(STDA, 73, RaRb, None)                 \
-    X(LDL8, 74, Ra, None)                   \
-    X(LDHK, 75, RaK16, UpperHalf)           \
-    X(NOT, 80, Ra, None)                    \
-    X(OR, 81, RaRb, None)                   \
-    X(ORK, 82, RaK16, Unsigned)             \
-    X(AND, 83, RaRb, None)                  \
-    X(ANDK, 84, RaK16, Unsigned)            \
-    X(XOR, 85, RaRb, None)                  \
-    X(XORK, 86, RaK16, Unsigned)            \
-    X(JNN, 87, RaSkip, None)                \
-    X(JN, 88, RaSkip, None)                 \
-    X(JNZ, 89, RaSkip, None)                \
-    X(JZ, 90, RaSkip, None)                 \
-    X(JSD, 91, RaSkip, None)                \
-    X(JMP, 92, Skip, None)                  \
-    X(APRDK, 96, K8Off15, None)             \
-    X(APWDK, 97, K8Off15, None)             \
-    X(APRD, 98, RaOff15, None)              \
-    X(APWD, 99, RaOff15, None)              \
-    X(APRX, 100, RaRb, None)                \
-    X(APWX, 101, RaRb, None)                \
-    X(APRM, 102, RaM7, None)                \
-    X(APWM, 103, RaM7, None)                \
-    X(LFOTAP, 104, LfoOff15, None)          \
-    X(XFTAP, 105, RampOff15, None)          \
-    X(SETU, 106, RaUserBit, None)           \
+#define FXCORE_OPERATIONS(X)                                                                                           \
+    X(ABS, 0, Ra, None)                                                                                                \
+    X(CLRL, 1, None, None)                                                                                             \
+    X(ADDK, 2, RaK16, Signed)                                                                                          \
+    X(ADD, 3, RaRb, None)                                                                                              \
+    X(ADDS, 4, RaRb, None)                                                                                             \
+    X(ADDSH, 5, RaK16, UpperHalf)                                                                                      \
+    X(SUB, 6, RaRb, None)                                                                                              \
+    X(SUBS, 7, RaRb, None)                                                                                             \
+    X(SHLK, 8, RaSh5, None)                                                                                            \
+    X(SHL, 9, RaRb, None)                                                                                              \
+    X(SHLSK, 10, RaSh5, None)                                                                                          \
+    X(SHLS, 11, RaRb, None)                                                                                            \
+    X(SHRK, 12, RaSh5, None)                                                                                           \
+    X(SHR, 13, RaRb, None)                                                                                             \
+    X(SARK, 14, RaSh5, None)                                                                                           \
+    X(SAR, 15, RaRb, None)                                                                                             \
+    X(MACL, 16, RaRb, None)                                                                                            \
+    X(MACLH, 17, RaK16, UpperHalf)                                                                                     \
+    X(MACLD, 18, RaOff15, None)                                                                                        \
+    X(MACLKD, 19, K8Off15, None)                                                                                       \
+    X(MACL8, 20, RaRb, None)                                                                                           \
+    X(MACLH8, 21, RaK16, Eighth)                                                                                       \
+    X(MACLD8, 22, RaOff15, None)                                                                                       \
+    X(MACLKD8, 23, K8Off15, None)                                                                                      \
+    X(MUL, 24, RaRb, None)                                                                                             \
+    X(MULH, 25, RaK16, UpperHalf)                                                                                      \
+    X(NEG, 26, Ra, None)                                                                                               \
+    X(LOG2, 27, Ra, None)                                                                                              \
+    X(EXP2, 28, Ra, None)                                                                                              \
+    X(MOV, 48, RaRb, None)                                                                                             \
+    X(LDM, 49, RaM7, None)                                                                                             \
+    X(LDSF, 50, RaS6, None)                                                                                            \
+    X(STM, 51, RaM7, None)                                                                                             \
+    X(STSF, 52, RaS6, None)                                                                                            \
+    X(LDMX, 53, RaRb, None)                                                                                            \
+    X(LDLH, 64, Ra, None)                                                                                              \
+    X(LDLL, 65, Ra, None)                                                                                              \
+    X(STLH, 66, Ra, None)                                                                                              \
+    X(STLL, 67, Ra, None)                                                                                              \
+    X(LDD, 68, RaOff15, None)                                                                                          \
+    X(STD, 69, RaOff15, None)                                                                                          \
+    X(LDDX, 70, RaRb, None)                                                                                            \
+    X(STDX, 71, RaRb, None)                                                                                            \
+    X(LDDA, 72, RaRb, None)                                                                                            \
+    X(STDA, 73, RaRb, None)                                                                                            \
+    X(LDL8, 74, Ra, None)                                                                                              \
+    X(LDHK, 75, RaK16, UpperHalf)                                                                                      \
+    X(NOT, 80, Ra, None)                                                                                               \
+    X(OR, 81, RaRb, None)                                                                                              \
+    X(ORK, 82, RaK16, Unsigned)                                                                                        \
+    X(AND, 83, RaRb, None)                                                                                             \
+    X(ANDK, 84, RaK16, Unsigned)                                                                                       \
+    X(XOR, 85, RaRb, None)                                                                                             \
+    X(XORK, 86, RaK16, Unsigned)                                                                                       \
+    X(JNN, 87, RaSkip, None)                                                                                           \
+    X(JN, 88, RaSkip, None)                                                                                            \
+    X(JNZ, 89, RaSkip, None)                                                                                           \
+    X(JZ, 90, RaSkip, None)                                                                                            \
+    X(JSD, 91, RaSkip, None)                                                                                           \
+    X(JMP, 92, Skip, None)                                                                                             \
+    X(APRDK, 96, K8Off15, None)                                                                                        \
+    X(APWDK, 97, K8Off15, None)                                                                                        \
+    X(APRD, 98, RaOff15, None)                                                                                         \
+    X(APWD, 99, RaOff15, None)                                                                                         \
+    X(APRX, 100, RaRb, None)                                                                                           \
+    X(APWX, 101, RaRb, None)                                                                                           \
+    X(APRM, 102, RaM7, None)                                                                                           \
+    X(APWM, 103, RaM7, None)                                                                                           \
+    X(LFOTAP, 104, LfoOff15, None)                                                                                     \
+    X(XFTAP, 105, RampOff15, None)                                                                                     \
+    X(SETU, 106, RaUserBit, None)                                                                                      \
     X(FRTAP, 107, RaOff15, None)
 
 // Operation numbers, for the interpreter's switch and for building words.
@@ -310,9 +312,9 @@ constexpr uint32_t fieldUserBit(unsigned user, unsigned bit) {
 inline constexpr int kCrossfadeWindows[4] = {512, 1024, 2048, 4096};
 
 // Register numbers of the 5-bit register fields.
-inline constexpr int kRegR0 = 0;      // R0..R15 are 0..15
+inline constexpr int kRegR0 = 0; // R0..R15 are 0..15
 inline constexpr int kRegAcc32 = 16;
 inline constexpr int kRegFlags = 17;
-inline constexpr int kRegMreg0 = 18;  // MREG0..MREG13 are 18..31
+inline constexpr int kRegMreg0 = 18; // MREG0..MREG13 are 18..31
 
 } // namespace fxcore

@@ -16,8 +16,10 @@ constexpr double kPotScanRate = 2000.0;
 // A pot position 0..1 as the chip's 12-bit converter reads it.
 int32_t potPositionFrom(float v) {
     double x = v;
-    if (!(x >= 0.0)) x = 0.0;
-    else if (x > 1.0) x = 1.0;
+    if (!(x >= 0.0))
+        x = 0.0;
+    else if (x > 1.0)
+        x = 1.0;
     const int32_t p = int32_t(std::floor(x * 4096.0));
     return p > 4095 ? 4095 : p;
 }
@@ -56,8 +58,10 @@ void FXCoreCore::updateLFOs() {
             lfoStep[k] = double(rate) / 2147483647.0;
         }
         double phase = lfoPhase[k] + lfoStep[k];
-        if (phase >= kTwoPi) phase -= kTwoPi;
-        else if (phase < 0.0) phase += kTwoPi;
+        if (phase >= kTwoPi)
+            phase -= kTwoPi;
+        else if (phase < 0.0)
+            phase += kTwoPi;
         lfoPhase[k] = phase;
         // No word of the program reads this LFO's outputs: nothing to evaluate.
         if (((lfoReadMask >> k) & 1u) == 0) continue;

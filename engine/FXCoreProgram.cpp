@@ -25,8 +25,8 @@ struct BlockSfrField {
     int sfr;
 };
 constexpr BlockSfrField kBlockSfrFields[] = {
-    {4, SFR_LFO0_RATE},      {8, SFR_LFO0_RATE + 1}, {12, SFR_LFO0_RATE + 2}, {16, SFR_LFO0_RATE + 3},
-    {20, SFR_RAMP0_RATE},    {24, SFR_RAMP1_RATE},   {28, SFR_TAP_MAX},       {32, SFR_TAP_PERIOD},
+    {4, SFR_LFO0_RATE},   {8, SFR_LFO0_RATE + 1}, {12, SFR_LFO0_RATE + 2}, {16, SFR_LFO0_RATE + 3},
+    {20, SFR_RAMP0_RATE}, {24, SFR_RAMP1_RATE},   {28, SFR_TAP_MAX},       {32, SFR_TAP_PERIOD},
 };
 
 // 16-bit fields, each one of the timing values.
@@ -74,14 +74,10 @@ struct Image {
         for (uint32_t i = 0; i < count; ++i) s += bytes[from + i];
         return uint16_t(s);
     }
-    bool checksumMatches(uint32_t from, uint32_t count) const {
-        return half(from + count) == sum(from, count);
-    }
+    bool checksumMatches(uint32_t from, uint32_t count) const { return half(from + count) == sum(from, count); }
 };
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int hexValue(char c) {
     if (c <= '9') return c - '0';
     if (c >= 'a') return c - 'a' + 10;
@@ -89,7 +85,6 @@ int hexValue(char c) {
 }
 bool isHexPair(std::string_view s, size_t at) { return isHexDigit(s[at]) && isHexDigit(s[at + 1]); }
 uint8_t hexByte(std::string_view s, size_t at) { return uint8_t(hexValue(s[at]) << 4 | hexValue(s[at + 1])); }
-
 
 enum RecordType : uint8_t {
     kData = 0,
@@ -143,17 +138,14 @@ private:
                 }
             }
             break;
-        case kEndOfFile:
-            endOfFile = true;
-            break;
+        case kEndOfFile: endOfFile = true; break;
         case kExtendedSegmentAddress:
             if (count == 2) extendedAddress = uint32_t(data[0]) << 12 | uint32_t(data[1]) << 4;
             break;
         case kExtendedLinearAddress:
             if (count == 2) extendedAddress = uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16;
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -180,7 +172,8 @@ void forEachLine(std::string_view text, Visit visit) {
 }
 
 void loadMreg(const Image& image, Presets& presets, std::vector<std::string>& warnings) {
-    const uint32_t n = image.extent(FXCoreProgram::kMregSectionAddress, FXCoreProgram::kMregSectionAddress + FXCoreProgram::kSectionSpan);
+    const uint32_t n = image.extent(FXCoreProgram::kMregSectionAddress,
+                                    FXCoreProgram::kMregSectionAddress + FXCoreProgram::kSectionSpan);
     if (n < 2) return;
     const uint32_t regs = std::min<uint32_t>((n - 2) / 4, FXCoreCore::kMemoryRegisters);
     for (uint32_t k = 0; k < regs; ++k)
@@ -190,12 +183,12 @@ void loadMreg(const Image& image, Presets& presets, std::vector<std::string>& wa
 }
 
 void loadCreg(const Image& image, Presets& presets, std::vector<std::string>& warnings) {
-    const uint32_t n = image.extent(FXCoreProgram::kCregSectionAddress, FXCoreProgram::kCregSectionAddress + FXCoreProgram::kSectionSpan);
+    const uint32_t n = image.extent(FXCoreProgram::kCregSectionAddress,
+                                    FXCoreProgram::kCregSectionAddress + FXCoreProgram::kSectionSpan);
     if (n == 0) return;
     const uint32_t regs = n >= 2 ? (n - 2) / 4 : 0;
     const uint32_t c = std::min<uint32_t>(regs, FXCoreCore::kCoreRegisters);
-    for (uint32_t k = 0; k < c; ++k)
-        presets.creg[k] = int32_t(image.word(FXCoreProgram::kCregSectionAddress + 4 * k));
+    for (uint32_t k = 0; k < c; ++k) presets.creg[k] = int32_t(image.word(FXCoreProgram::kCregSectionAddress + 4 * k));
     if (regs < uint32_t(FXCoreCore::kCoreRegisters))
         warnings.push_back("CREG section holds " + std::to_string(regs) + " registers, expected 16");
     if (n >= 2 && !image.checksumMatches(FXCoreProgram::kCregSectionAddress, 4 * c))
@@ -203,7 +196,8 @@ void loadCreg(const Image& image, Presets& presets, std::vector<std::string>& wa
 }
 
 void loadSfr(const Image& image, Presets& presets, std::vector<std::string>& warnings) {
-    const uint32_t n = image.extent(FXCoreProgram::kSfrSectionAddress, FXCoreProgram::kSfrSectionAddress + FXCoreProgram::kSectionSpan);
+    const uint32_t n = image.extent(FXCoreProgram::kSfrSectionAddress,
+                                    FXCoreProgram::kSfrSectionAddress + FXCoreProgram::kSectionSpan);
     if (n == 0) return;
     if (n < FXCoreProgram::kSfrBlockBytes) {
         warnings.emplace_back("SFR section is shorter than the fixed 48 bytes; using defaults");

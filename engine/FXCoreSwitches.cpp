@@ -11,7 +11,7 @@ namespace fxcore {
 
 namespace {
 
-constexpr int kSwitchPins = 6;   // pins 0..5; pin 5 has no edge bits
+constexpr int kSwitchPins = 6; // pins 0..5; pin 5 has no edge bits
 constexpr int kTapPin = 6;
 
 // Tap status bits of FLAGS.
@@ -31,8 +31,10 @@ void incrementSaturating(int32_t& counter) {
 
 void FXCoreCore::setPin(int pin, bool pressed) {
     if (unsigned(pin) > unsigned(kTapPin)) return;
-    if (pressed) pins &= ~(1u << pin);
-    else pins |= 1u << pin;
+    if (pressed)
+        pins &= ~(1u << pin);
+    else
+        pins |= 1u << pin;
 }
 
 void FXCoreCore::updateSwitches() {
@@ -44,8 +46,7 @@ void FXCoreCore::updateSwitches() {
     } else {
         updateSwitchDebounce(edges);
     }
-    sfr[SFR_SWITCHES] =
-        int32_t((switchLevels & 0x1Fu) | ((switchLevels & 0x20u) << 10) | edges);
+    sfr[SFR_SWITCHES] = int32_t((switchLevels & 0x1Fu) | ((switchLevels & 0x20u) << 10) | edges);
     sfr[SFR_PINS] = int32_t(pins & 0xFFFFu);
     switchEdges = edges;
 }
@@ -61,8 +62,7 @@ void FXCoreCore::updateSwitchDebounce(uint32_t& edges) {
         if (++switchDebounceCount[p] >= presets.switchDebounce) {
             switchDebounceCount[p] = 0;
             switchLevels = (switchLevels & ~(1u << p)) | (raw << p);
-            if (p <= 4)
-                edges |= 1u << (raw == 0 ? kSwitchPressedEdgeShift + p : kSwitchReleasedEdgeShift + p);
+            if (p <= 4) edges |= 1u << (raw == 0 ? kSwitchPressedEdgeShift + p : kSwitchReleasedEdgeShift + p);
         }
     }
 }
@@ -127,7 +127,8 @@ void FXCoreCore::updateOverflow() {
     // The magnitudes are whole numbers, so |v| >= kOverflowThreshold holds
     // exactly when |v| reaches the next whole number above it.
     constexpr int64_t kOverflowMagnitude = int64_t(kOverflowThreshold) + 1;
-    static_assert(double(kOverflowMagnitude - 1) < kOverflowThreshold && double(kOverflowMagnitude) > kOverflowThreshold);
+    static_assert(double(kOverflowMagnitude - 1) < kOverflowThreshold &&
+                  double(kOverflowMagnitude) > kOverflowThreshold);
     const auto over = [](int32_t v) { return uint32_t(v >= kOverflowMagnitude || v <= -kOverflowMagnitude); };
     uint32_t bits = 0;
     for (int k = 0; k < 4; ++k) bits |= (over(lastIn[k]) << (8 + k)) | (over(out[k]) << (12 + k));

@@ -15,21 +15,10 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // Taylor coefficients of sine (r^3 .. r^15) and cosine (r^2 .. r^16). On
 // |r| <= pi/4 the terms left out are below 5e-17.
-constexpr double kSin[7] = {-1.0 / 6.0,
-                            1.0 / 120.0,
-                            -1.0 / 5040.0,
-                            1.0 / 362880.0,
-                            -1.0 / 39916800.0,
-                            1.0 / 6227020800.0,
-                            -1.0 / 1307674368000.0};
-constexpr double kCos[8] = {-1.0 / 2.0,
-                            1.0 / 24.0,
-                            -1.0 / 720.0,
-                            1.0 / 40320.0,
-                            -1.0 / 3628800.0,
-                            1.0 / 479001600.0,
-                            -1.0 / 87178291200.0,
-                            1.0 / 20922789888000.0};
+constexpr double kSin[7] = {-1.0 / 6.0,        1.0 / 120.0,        -1.0 / 5040.0,         1.0 / 362880.0,
+                            -1.0 / 39916800.0, 1.0 / 6227020800.0, -1.0 / 1307674368000.0};
+constexpr double kCos[8] = {-1.0 / 2.0,       1.0 / 24.0,        -1.0 / 720.0,         1.0 / 40320.0,
+                            -1.0 / 3628800.0, 1.0 / 479001600.0, -1.0 / 87178291200.0, 1.0 / 20922789888000.0};
 
 // The fast values differ from the library's by less than 1e-14, which is
 // 2.2e-5 of an output step; every rounding on the way adds less than 1e-6 of
@@ -51,9 +40,7 @@ bool fastOutput(double value, int32_t& out) {
 
 } // namespace
 
-int32_t lfoOutputOf(double sineOrCosine) {
-    return FXCoreCore::sat32d(FXCoreCore::jsRound(sineOrCosine * kFullScale));
-}
+int32_t lfoOutputOf(double sineOrCosine) { return FXCoreCore::sat32d(FXCoreCore::jsRound(sineOrCosine * kFullScale)); }
 
 void lfoOutputs(double phase, int32_t& sine, int32_t& cosine) {
     if (!(phase >= 0.0 && phase <= kTwoPi)) { // NaN, or a phase set from outside

@@ -65,7 +65,10 @@ public:
     uint32_t refusedCount = 0;
 
     const std::vector<AnyEvent>& events() const { return events_; }
-    void clear() { events_.clear(); refusedCount = 0; }
+    void clear() {
+        events_.clear();
+        refusedCount = 0;
+    }
     // Room for n events, so that recording them allocates nothing.
     void reserve(size_t n) { events_.reserve(n); }
     const clap_output_events* list() const { return &list_; }

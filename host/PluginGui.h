@@ -15,8 +15,7 @@ namespace fxhost {
 class PluginGui {
 public:
     explicit PluginGui(const clap_plugin* plugin)
-        : plugin_(plugin),
-          gui_(static_cast<const clap_plugin_gui*>(plugin->get_extension(plugin, CLAP_EXT_GUI))) {}
+        : plugin_(plugin), gui_(static_cast<const clap_plugin_gui*>(plugin->get_extension(plugin, CLAP_EXT_GUI))) {}
 
     // The extension, or null when the plug-in offers none.
     const clap_plugin_gui* extension() const { return gui_; }

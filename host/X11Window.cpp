@@ -91,8 +91,8 @@ std::unique_ptr<X11Window> X11Window::open(uint32_t width, uint32_t height, std:
     w->window_ = xcb_generate_id(w->connection_);
     const uint32_t values[] = {screen->black_pixel, XCB_BACKING_STORE_ALWAYS};
     xcb_create_window(w->connection_, XCB_COPY_FROM_PARENT, w->window_, screen->root, 0, 0, uint16_t(width),
-                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL, values);
+                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                      values);
     xcb_map_window(w->connection_, w->window_);
     // A round trip: the window exists and is mapped once this returns.
     Freed<xcb_get_input_focus_reply_t> sync{
@@ -115,7 +115,8 @@ clap_window X11Window::clapWindow() const {
 }
 
 std::vector<uint32_t> X11Window::children() const {
-    Freed<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window_), nullptr)};
+    Freed<xcb_query_tree_reply_t> tree{
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window_), nullptr)};
     if (!tree) return {};
     const xcb_window_t* first = xcb_query_tree_children(tree.reply);
     return std::vector<uint32_t>(first, first + xcb_query_tree_children_length(tree.reply));
@@ -135,8 +136,7 @@ std::optional<Image> X11Window::capture(std::string* error) const {
     if (bitsPerPixel_ != 32 || !lsbFirst_) return fail("the display's pixels are not 32-bit little-endian");
     Freed<xcb_get_image_reply_t> reply{xcb_get_image_reply(
         connection_,
-        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, 0, uint16_t(width_), uint16_t(height_),
-                      ~0u),
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, 0, uint16_t(width_), uint16_t(height_), ~0u),
         nullptr)};
     if (!reply) return fail("the X server refused to read the window back");
     const uint8_t* data = xcb_get_image_data(reply.reply);

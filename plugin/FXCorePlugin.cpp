@@ -79,7 +79,8 @@ FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int
     for (Bank& bank : banks) {
         const auto first = std::find_if(bank.modes.begin(), bank.modes.end(), [](int32_t s) { return s >= 0; });
         const int32_t fill = first != bank.modes.end() ? *first : 0;
-        std::replace_if(bank.modes.begin(), bank.modes.end(), [](int32_t s) { return s < 0; }, fill);
+        std::replace_if(
+            bank.modes.begin(), bank.modes.end(), [](int32_t s) { return s < 0; }, fill);
     }
     handover.publishBanks(banks);
 

@@ -199,7 +199,7 @@ public:
     // ---- Members, in declaration order ---------------------------------
     clap_plugin clapPlugin; // first: the host's handle is this object's address
     const clap_host* const host;
-    ThreadCheck threadCheck; // the host's "clap.thread-check", bound by init
+    ThreadCheck threadCheck;                       // the host's "clap.thread-check", bound by init
     const clap_output_events* outEvents = nullptr; // bound inside process and flush only
     int32_t midiPulseCountdown[kSwitchCount] = {};
     fxcore::FXCoreCore core;
@@ -208,7 +208,7 @@ public:
     std::vector<Bank> banks; // main thread's view; the audio thread reads handover.publishedBanks()
     std::atomic<int32_t> activeProgram{0};
     std::atomic<bool> rescanPending{false}; // the callback is to compare what the host was shown
-    int32_t appliedProgram = -1; // audio thread only; others call handover.requestReapply
+    int32_t appliedProgram = -1;            // audio thread only; others call handover.requestReapply
     std::atomic<int32_t> customGeneration{0};
     int32_t appliedGeneration = 0;
     std::string customHex;

@@ -258,10 +258,9 @@ bool guiHide(const clap_plugin* plugin) {
     return self(plugin)->guiHide();
 }
 
-const clap_plugin_gui s_gui = {guiIsApiSupported, guiGetPreferredApi, guiCreate,     guiDestroy,
-                               guiSetScale,       guiGetSize,         guiCanResize,  guiGetResizeHints,
-                               guiAdjustSize,     guiSetSize,         guiSetParent,  guiSetTransient,
-                               guiSuggestTitle,   guiShow,            guiHide};
+const clap_plugin_gui s_gui = {guiIsApiSupported, guiGetPreferredApi, guiCreate,         guiDestroy,    guiSetScale,
+                               guiGetSize,        guiCanResize,       guiGetResizeHints, guiAdjustSize, guiSetSize,
+                               guiSetParent,      guiSetTransient,    guiSuggestTitle,   guiShow,       guiHide};
 
 #if !defined(__APPLE__)
 // ---- clap.timer-support and clap.posix-fd-support (Linux) ----------------

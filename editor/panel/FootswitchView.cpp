@@ -17,33 +17,28 @@ FootswitchView::~FootswitchView() noexcept { image = nullptr; }
 void FootswitchView::draw(CDrawContext* context) {
     context->setDrawMode(kAntiAliasing | kNonIntegralMode);
     context->setBitmapInterpolationQuality(BitmapInterpolationQuality::kHigh);
-    if (image)
-        context->drawBitmap(image, getViewSize(), CPoint(0, 0), 1.f);
+    if (image) context->drawBitmap(image, getViewSize(), CPoint(0, 0), 1.f);
     setDirty(false);
 }
 
 CMouseEventResult FootswitchView::onMouseDown(CPoint&, const CButtonState& buttons) {
     // The left button alone; modifier keys and double clicks do not matter.
-    if (!buttons.isLeftButton())
-        return kMouseEventNotHandled;
+    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
     beginEdit();
     setValue(momentary ? 1.f : (getValue() > 0.5f ? 0.f : 1.f));
     valueChanged();
     invalid();
-    if (!momentary)
-        endEdit();
+    if (!momentary) endEdit();
     return kMouseEventHandled;
 }
 
 CMouseEventResult FootswitchView::onMouseUp(CPoint&, const CButtonState&) {
-    if (momentary)
-        releaseMomentary();
+    if (momentary) releaseMomentary();
     return kMouseEventHandled;
 }
 
 CMouseEventResult FootswitchView::onMouseCancel() {
-    if (momentary)
-        releaseMomentary();
+    if (momentary) releaseMomentary();
     return kMouseEventHandled;
 }
 
@@ -53,8 +48,7 @@ void FootswitchView::releaseMomentary() {
     invalid();
     // Only a press opened an edit; ending one that is not open would leave
     // the control's edit count unbalanced and lose the next press's begin.
-    if (isEditing())
-        endEdit();
+    if (isEditing()) endEdit();
 }
 
 } // namespace fxcoreplug

@@ -26,8 +26,7 @@ VSTGUI::SharedPointer<VSTGUI::CBitmap> bitmapFromPng(const unsigned char* data, 
 // The colour with red, green and blue each replaced by 255 minus its value;
 // a fully transparent colour stays as it is.
 constexpr VSTGUI::CColor invertedColour(VSTGUI::CColor colour) {
-    if (colour.alpha == 0)
-        return colour;
+    if (colour.alpha == 0) return colour;
     return VSTGUI::CColor(static_cast<uint8_t>(255 - colour.red), static_cast<uint8_t>(255 - colour.green),
                           static_cast<uint8_t>(255 - colour.blue), colour.alpha);
 }

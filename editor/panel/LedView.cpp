@@ -15,8 +15,8 @@ namespace {
 constexpr float kVisibleChange = 0.004f; // smaller level changes are not redrawn
 constexpr float kChannelOn = 0.02f;      // a channel above this counts as on
 constexpr int kHaloRings = 6;
-constexpr double kHaloReach = 0.42;      // widest ring, beyond the body, per diameter
-constexpr double kCoreInset = 0.14;      // core inset from the body, per diameter
+constexpr double kHaloReach = 0.42; // widest ring, beyond the body, per diameter
+constexpr double kCoreInset = 0.14; // core inset from the body, per diameter
 constexpr CColor kLensColour{30, 30, 34, 200};
 constexpr CColor kRimColour{255, 255, 255, 60};
 

@@ -16,33 +16,33 @@
 namespace fxcoreplug::layouts {
 
 struct KnobSpec {
-    std::int32_t id;      // pot parameter 100..105; id - 100 is the pot index
-    std::int32_t x, y;    // centre
-    std::int32_t size;    // diameter: the knob fills a size x size square
-    std::int32_t large;   // 1 for the large knobs, 0 for the small ones
-    const char* image;    // knob picture
+    std::int32_t id;    // pot parameter 100..105; id - 100 is the pot index
+    std::int32_t x, y;  // centre
+    std::int32_t size;  // diameter: the knob fills a size x size square
+    std::int32_t large; // 1 for the large knobs, 0 for the small ones
+    const char* image;  // knob picture
 };
 
 struct FootswitchSpec {
-    std::int32_t id;             // switch parameter 200..204 or 301 ("TAP")
-    std::int32_t x, y;           // centre
+    std::int32_t id;   // switch parameter 200..204 or 301 ("TAP")
+    std::int32_t x, y; // centre
     std::int32_t width, height;
-    bool momentary;              // on only while held; otherwise each click toggles
-    bool leftImage;              // "left-footswitch", else "right-footswitch"
+    bool momentary; // on only while held; otherwise each click toggles
+    bool leftImage; // "left-footswitch", else "right-footswitch"
 };
 
 struct LedSpec {
-    std::int32_t x, y;           // centre
-    std::int32_t diameter;       // of the lens
-    VSTGUI::CColor colour;       // lit colour
+    std::int32_t x, y;     // centre
+    std::int32_t diameter; // of the lens
+    VSTGUI::CColor colour; // lit colour
 };
 
 struct PanelLayout {
-    const char* name;            // lookup key
+    const char* name; // lookup key
     const char* panelImage;
     std::int32_t width, height;
     KnobSpec knobs[6];
-    std::int32_t knobCount;      // the first knobCount entries are used
+    std::int32_t knobCount; // the first knobCount entries are used
     FootswitchSpec footswitches[2];
     std::int32_t footswitchCount;
     LedSpec leds[2];
@@ -58,7 +58,10 @@ inline constexpr VSTGUI::CColor kWhiteLed{255, 255, 255, 255};
 // Layouts 4 and 5 share one enclosure; their pots run down the columns (4)
 // or across the rows (5).
 inline constexpr PanelLayout kPanels[6] = {
-    {"larkspin", "VQ-LARKSPIN", kPanelWidth, kPanelHeight,
+    {"larkspin",
+     "VQ-LARKSPIN",
+     kPanelWidth,
+     kPanelHeight,
      {{100, 73, 91, 73, 1, "fluted-large"},
       {101, 196, 91, 73, 1, "fluted-large"},
       {102, 320, 91, 73, 1, "fluted-large"},
@@ -70,7 +73,10 @@ inline constexpr PanelLayout kPanels[6] = {
      2,
      {{54, 552, 21, kWhiteLed}, {338, 552, 21, kWhiteLed}},
      2},
-    {"fenwillow-jr", "vq-fenwillowjr", kPanelWidth, kPanelHeight,
+    {"fenwillow-jr",
+     "vq-fenwillowjr",
+     kPanelWidth,
+     kPanelHeight,
      {{100, 73, 85, 95, 1, "lg-knob-blu"},
       {101, 196, 85, 95, 1, "lg-knob-org"},
       {102, 319, 85, 95, 1, "lg-knob-yel"},
@@ -82,14 +88,20 @@ inline constexpr PanelLayout kPanels[6] = {
      1,
      {{196, 481, 21, kWhiteLed}},
      1},
-    {"corduff-noise-2", "vq-corduffnoise2", kPanelWidth, kPanelHeight,
+    {"corduff-noise-2",
+     "vq-corduffnoise2",
+     kPanelWidth,
+     kPanelHeight,
      {{101, 196, 85, 107, 1, "kestrom-large"}},
      1,
      {{204, 196, 617, 81, 83, true, false}},
      1,
      {{196, 481, 21, kWhiteLed}},
      1},
-    {"tidecrest", "vq-tidecrest", kPanelWidth, kPanelHeight,
+    {"tidecrest",
+     "vq-tidecrest",
+     kPanelWidth,
+     kPanelHeight,
      {{100, 73, 91, 73, 1, "knob-blk-large"},
       {101, 196, 91, 73, 1, "knob-blk-large"},
       {102, 320, 91, 73, 1, "knob-blk-large"},
@@ -101,7 +113,10 @@ inline constexpr PanelLayout kPanels[6] = {
      2,
      {{54, 552, 21, kWhiteLed}, {338, 552, 21, kWhiteLed}},
      2},
-    {"quessel-delay-classic", "dw-quessel-classic", kPanelWidth, kPanelHeight,
+    {"quessel-delay-classic",
+     "dw-quessel-classic",
+     kPanelWidth,
+     kPanelHeight,
      {{100, 92, 95, 73, 1, "knob-wht-large"},
       {101, 92, 284, 73, 1, "knob-wht-large"},
       {102, 301, 95, 73, 1, "knob-wht-large"},
@@ -112,7 +127,10 @@ inline constexpr PanelLayout kPanels[6] = {
      1,
      {{197, 49, 30, VSTGUI::CColor{90, 255, 90, 255}}},
      1},
-    {"solvey-tavrin-classic", "dw-solvey-classic", kPanelWidth, kPanelHeight,
+    {"solvey-tavrin-classic",
+     "dw-solvey-classic",
+     kPanelWidth,
+     kPanelHeight,
      {{100, 92, 95, 73, 1, "knob-wht-large"},
       {101, 301, 95, 73, 1, "knob-wht-large"},
       {102, 92, 284, 73, 1, "knob-wht-large"},

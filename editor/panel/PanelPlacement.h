@@ -25,8 +25,7 @@ inline double ledViewSide(double diameter) { return static_cast<double>(std::lro
 // A toggle's size: the middle picture's, each side cut to whole points;
 // without that picture the knob place's size for both.
 inline VSTGUI::CPoint toggleViewSize(const VSTGUI::CBitmap* middle, double placeSize) {
-    if (middle == nullptr)
-        return VSTGUI::CPoint(placeSize, placeSize);
+    if (middle == nullptr) return VSTGUI::CPoint(placeSize, placeSize);
     return VSTGUI::CPoint(std::trunc(middle->getWidth()), std::trunc(middle->getHeight()));
 }
 

@@ -10,8 +10,7 @@ using namespace VSTGUI;
 
 RotaryKnob::RotaryKnob(const CRect& size, IControlListener* listener, std::int32_t tag,
                        std::vector<SharedPointer<CBitmap>> frameList)
-    : CKnob(size, listener, tag, nullptr, nullptr, CPoint(0, 0), 0),
-      frames(std::move(frameList)),
+    : CKnob(size, listener, tag, nullptr, nullptr, CPoint(0, 0), 0), frames(std::move(frameList)),
       halfSweepDegrees(kKnobHalfSweepDegrees) {
     setDrawStyle(0);
     setTransparency(true);
@@ -21,8 +20,7 @@ RotaryKnob::RotaryKnob(const RotaryKnob& other)
     : CKnob(other), frames(other.frames), halfSweepDegrees(other.halfSweepDegrees) {}
 
 RotaryKnob::~RotaryKnob() noexcept {
-    while (!frames.empty())
-        frames.pop_back();
+    while (!frames.empty()) frames.pop_back();
 }
 
 void RotaryKnob::draw(CDrawContext* context) {
@@ -30,8 +28,7 @@ void RotaryKnob::draw(CDrawContext* context) {
         const auto last = static_cast<long>(frames.size()) - 1;
         long index = std::lroundf(getValueNormalized() * static_cast<float>(last));
         index = index < 0 ? 0 : (index > last ? last : index);
-        if (CBitmap* frame = frames[static_cast<size_t>(index)])
-            drawCentred(*context, *frame, getViewSize());
+        if (CBitmap* frame = frames[static_cast<size_t>(index)]) drawCentred(*context, *frame, getViewSize());
     }
     setDirty(false);
 }

@@ -43,22 +43,18 @@ struct SourcePicture {
 // access, or runs out of pixels early.
 std::optional<SourcePicture> readSource(CBitmap& source) {
     const PlatformBitmapPtr platformBitmap = source.getPlatformBitmap();
-    if (!platformBitmap)
-        return std::nullopt;
+    if (!platformBitmap) return std::nullopt;
     SourcePicture picture;
     picture.width = static_cast<std::int32_t>(platformBitmap->getSize().x);
     picture.height = static_cast<std::int32_t>(platformBitmap->getSize().y);
-    if (picture.width <= 0 || picture.height <= 0)
-        return std::nullopt;
+    if (picture.width <= 0 || picture.height <= 0) return std::nullopt;
     auto access = StraightPixels::open(source);
-    if (!access)
-        return std::nullopt;
+    if (!access) return std::nullopt;
     const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
     picture.pixels.resize(count);
     for (size_t i = 0; i < count; ++i) {
         // Every pixel must be read: running out early fails the whole call.
-        if (i > 0 && !access->next())
-            return std::nullopt;
+        if (i > 0 && !access->next()) return std::nullopt;
         const CColor colour = access->get();
         const double a = colour.alpha;
         picture.pixels[i] = {DoublePair{a, colour.red * a}, DoublePair{colour.green * a, colour.blue * a}};
@@ -92,8 +88,7 @@ struct Sampler {
         // or row counts as outside: floor(X) >= 0 and floor(X) + 1 < width,
         // that is 0 <= X < width - 1 (and likewise Y), where floor is plain
         // truncation.
-        if (!(X >= 0.0 && Y >= 0.0 && X < lastX && Y < lastY))
-            return CColor(0, 0, 0, 0);
+        if (!(X >= 0.0 && Y >= 0.0 && X < lastX && Y < lastY)) return CColor(0, 0, 0, 0);
         const auto fx = static_cast<std::int32_t>(X);
         const auto fy = static_cast<std::int32_t>(Y);
         const DoublePair u = {X - fx, X - fx};
@@ -104,8 +99,7 @@ struct Sampler {
         const DoublePair alphaRed =
             lerp(lerp(top[0].alphaRed, top[1].alphaRed, u), lerp(bottom[0].alphaRed, bottom[1].alphaRed, u), v);
         const double A = alphaRed[0];
-        if (!(A > 0.5))
-            return CColor(0, 0, 0, 0);
+        if (!(A > 0.5)) return CColor(0, 0, 0, 0);
         const DoublePair greenBlue =
             lerp(lerp(top[0].greenBlue, top[1].greenBlue, u), lerp(bottom[0].greenBlue, bottom[1].greenBlue, u), v) /
             DoublePair{A, A};
@@ -129,16 +123,14 @@ void forEachInParallel(size_t count, Work&& work) {
     for (size_t p = 1; p < parts; ++p)
         workers.emplace_back([&work, p, parts, count] { work(count * p / parts, count * (p + 1) / parts); });
     work(size_t{0}, count / parts);
-    for (std::thread& worker : workers)
-        worker.join();
+    for (std::thread& worker : workers) worker.join();
 }
 
 // lround of a size that must come out as a positive 32-bit count; 0 when it
 // would not (zero, negative, not a number or too large).
 std::int32_t roundedSize(double size) {
     const double rounded = std::round(size);
-    if (!(rounded >= 1.0 && rounded <= std::numeric_limits<std::int32_t>::max()))
-        return 0;
+    if (!(rounded >= 1.0 && rounded <= std::numeric_limits<std::int32_t>::max())) return 0;
     return static_cast<std::int32_t>(rounded);
 }
 
@@ -150,8 +142,7 @@ struct PixelSize {
 // Each frame's size in pixels: the source's, or scaled so that the longer
 // side measures targetSize points; a side of 0 when it cannot be made.
 PixelSize frameSizeFor(const SourcePicture& source, double targetSize) {
-    if (!(targetSize > 0.0))
-        return {source.width, source.height};
+    if (!(targetSize > 0.0)) return {source.width, source.height};
     const double k = targetSize / (std::max(source.width, source.height) / source.scaleFactor);
     return {roundedSize(source.width * k), roundedSize(source.height * k)};
 }
@@ -190,8 +181,7 @@ std::vector<PendingFrame> makeFrameBitmaps(const FrameBitmapMaker& createFrameBi
     frames.reserve(static_cast<size_t>(frameCount));
     for (std::int32_t i = 0; i < frameCount; ++i) {
         PlatformBitmapPtr frameBitmap = createFrameBitmap(CPoint(size.width, size.height));
-        if (!frameBitmap)
-            break;
+        if (!frameBitmap) break;
         frameBitmap->setScaleFactor(scaleFactor);
         auto frame = makeOwned<CBitmap>(frameBitmap);
         auto access = StraightPixels::open(*frame);
@@ -260,17 +250,14 @@ FrameList makeRotationFrames(CBitmap* source, std::int32_t frameCount, double of
 
 FrameList makeRotationFramesWith(const FrameBitmapMaker& createFrameBitmap, CBitmap* source, std::int32_t frameCount,
                                  double offsetDegrees, double halfSweepDegrees, double targetSize) {
-    if (source == nullptr || frameCount <= 0)
-        return {};
+    if (source == nullptr || frameCount <= 0) return {};
     const std::optional<SourcePicture> picture = readSource(*source);
-    if (!picture)
-        return {};
+    if (!picture) return {};
     const PixelSize frameSize = frameSizeFor(*picture, targetSize);
-    if (frameSize.width == 0 || frameSize.height == 0)
-        return {};
+    if (frameSize.width == 0 || frameSize.height == 0) return {};
 
-    std::vector<PendingFrame> pending = makeFrameBitmaps(createFrameBitmap, frameSize, picture->scaleFactor,
-                                                         frameCount, offsetDegrees, halfSweepDegrees);
+    std::vector<PendingFrame> pending = makeFrameBitmaps(createFrameBitmap, frameSize, picture->scaleFactor, frameCount,
+                                                         offsetDegrees, halfSweepDegrees);
 
     // The frames depend on nothing but the source: they are filled on all
     // cores, each frame by one worker.
@@ -280,8 +267,7 @@ FrameList makeRotationFramesWith(const FrameBitmapMaker& createFrameBitmap, CBit
     forEachInParallel(pending.size(), [&](size_t first, size_t end) {
         ColumnStarts columns{std::vector<double>(static_cast<size_t>(frameSize.width)),
                              std::vector<double>(static_cast<size_t>(frameSize.width))};
-        for (size_t i = first; i < end; ++i)
-            renderFrame(pending[i], sample, toSource, columns);
+        for (size_t i = first; i < end; ++i) renderFrame(pending[i], sample, toSource, columns);
     });
 
     return committed(pending);

@@ -26,11 +26,9 @@ std::optional<StraightPixels> StraightPixels::open(CBitmap& bitmap) {
     // A bitmap without pixels has nothing to access (and cairo's bitmap of a
     // failed decoding must not be locked at all).
     const PlatformBitmapPtr platformBitmap = bitmap.getPlatformBitmap();
-    if (!platformBitmap || !(platformBitmap->getSize().x >= 1 && platformBitmap->getSize().y >= 1))
-        return std::nullopt;
+    if (!platformBitmap || !(platformBitmap->getSize().x >= 1 && platformBitmap->getSize().y >= 1)) return std::nullopt;
     auto access = owned(CBitmapPixelAccess::create(&bitmap, false));
-    if (!access)
-        return std::nullopt;
+    if (!access) return std::nullopt;
     IPlatformBitmapPixelAccess* memory = access->getPlatformBitmapPixelAccess();
     StraightPixels pixels;
     pixels.address = pixels.current = memory->getAddress();
@@ -45,8 +43,7 @@ std::optional<StraightPixels> StraightPixels::open(CBitmap& bitmap) {
         {2, 1, 0, 3}, // kBGRA
     };
     const auto format = static_cast<std::size_t>(memory->getPixelFormat());
-    if (format >= 4)
-        return std::nullopt;
+    if (format >= 4) return std::nullopt;
     pixels.red = kOffsets[format][0];
     pixels.green = kOffsets[format][1];
     pixels.blue = kOffsets[format][2];

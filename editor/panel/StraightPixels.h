@@ -29,8 +29,7 @@ public:
         return premultipliedStorage ? unpremultiplied(colour) : colour;
     }
     void set(VSTGUI::CColor colour) {
-        if (premultipliedStorage)
-            colour = premultiplied(colour);
+        if (premultipliedStorage) colour = premultiplied(colour);
         current[red] = colour.red;
         current[green] = colour.green;
         current[blue] = colour.blue;
@@ -66,8 +65,7 @@ public:
         return false;
     }
     bool setPosition(std::uint32_t x, std::uint32_t y) {
-        if (x >= width || y >= height)
-            return false;
+        if (x >= width || y >= height) return false;
         column = x;
         row = y;
         current = address + y * bytesPerRow + x * 4;
@@ -85,8 +83,7 @@ public:
         return VSTGUI::CColor(scale(c.red), scale(c.green), scale(c.blue), c.alpha);
     }
     static VSTGUI::CColor unpremultiplied(VSTGUI::CColor c) {
-        if (c.alpha == 0)
-            return VSTGUI::CColor(0, 0, 0, 0);
+        if (c.alpha == 0) return VSTGUI::CColor(0, 0, 0, 0);
         const auto scale = [a = c.alpha](std::uint8_t v) {
             const int straight = (v * 255 + a / 2) / a;
             return static_cast<std::uint8_t>(straight > 255 ? 255 : straight);
@@ -106,8 +103,7 @@ private:
             std::uint8_t* pixel = base + static_cast<std::size_t>(y) * stride;
             for (std::uint32_t x = 0; x < columns; ++x, pixel += 4) {
                 VSTGUI::CColor c = colourAt(x, y);
-                if (premultiply && c.alpha != 255)
-                    c = premultiplied(c);
+                if (premultiply && c.alpha != 255) c = premultiplied(c);
                 pixel[redByte] = c.red;
                 pixel[greenByte] = c.green;
                 pixel[blueByte] = c.blue;

@@ -10,12 +10,9 @@ namespace fxcoreplug {
 
 using namespace VSTGUI;
 
-ToggleView::ToggleView(const CRect& size, IControlListener* listener, std::int32_t tag, CBitmap* up,
-                       CBitmap* middle, CBitmap* down, std::int32_t positionRequest)
-    : CControl(size, listener, tag, nullptr),
-      upImage(up),
-      midImage(middle),
-      downImage(down),
+ToggleView::ToggleView(const CRect& size, IControlListener* listener, std::int32_t tag, CBitmap* up, CBitmap* middle,
+                       CBitmap* down, std::int32_t positionRequest)
+    : CControl(size, listener, tag, nullptr), upImage(up), midImage(middle), downImage(down),
       positionCount(positionRequest >= 3 ? 3 : 2) {
     setTransparency(true);
     setMin(0.f);
@@ -44,20 +41,17 @@ void ToggleView::draw(CDrawContext* context) {
     context->setBitmapInterpolationQuality(BitmapInterpolationQuality::kHigh);
     const int p = position();
     CBitmap* picture = p == 0 ? upImage.get() : (p == positionCount - 1 ? downImage.get() : midImage.get());
-    if (picture)
-        drawCentred(*context, *picture, getViewSize());
+    if (picture) drawCentred(*context, *picture, getViewSize());
     setDirty(false);
 }
 
 CMouseEventResult ToggleView::onMouseDown(CPoint& where, const CButtonState& buttons) {
     // The left button alone; modifier keys and double clicks do not matter.
-    if (!buttons.isLeftButton())
-        return kMouseEventNotHandled;
+    if (!buttons.isLeftButton()) return kMouseEventNotHandled;
     const CRect& view = getViewSize();
     const double band = (where.y - view.top) / std::max(view.getHeight(), 1.0);
     const int p = std::clamp(static_cast<int>(positionCount * band), 0, positionCount - 1);
-    if (p == position())
-        return kMouseEventHandled;
+    if (p == position()) return kMouseEventHandled;
     beginEdit();
     setValue(static_cast<float>(p));
     invalid();

@@ -15,8 +15,8 @@ public:
     // A request of 3 or more positions gives a three-position lever (up,
     // middle, down) that starts in the middle; 2 or fewer give a
     // two-position lever (up, down) that starts up. Any picture may be null.
-    ToggleView(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, std::int32_t tag,
-               VSTGUI::CBitmap* up, VSTGUI::CBitmap* middle, VSTGUI::CBitmap* down, std::int32_t positionRequest);
+    ToggleView(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, std::int32_t tag, VSTGUI::CBitmap* up,
+               VSTGUI::CBitmap* middle, VSTGUI::CBitmap* down, std::int32_t positionRequest);
     ToggleView(const ToggleView& other) = default;
 
     // The value rounded half away from zero, within 0 .. positionCount - 1.

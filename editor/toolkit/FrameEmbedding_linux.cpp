@@ -33,14 +33,12 @@ struct ConnectionKeeper {
     ~ConnectionKeeper() {
         // A host that still carries the run loop may be gone by now: then
         // the connection is left to the process's end.
-        if (HostRunLoop::shared()->carrierCount() == 0)
-            VSTGUI::X11::RunLoop::exit();
+        if (HostRunLoop::shared()->carrierCount() == 0) VSTGUI::X11::RunLoop::exit();
     }
 };
 
 void keepConnection() {
-    if (s_connectionKept)
-        return;
+    if (s_connectionKept) return;
     // Statics go in the reverse order of their making, and the keeper's
     // farewell uses both run loops, ours and VSTGUI's: they are made first.
     const VSTGUI::SharedPointer<HostRunLoop>& runLoop = HostRunLoop::shared();
@@ -61,17 +59,14 @@ bool connectToDisplay() {
         // resets, refusing connections meanwhile (the host's own, say).
         xcb_connection_t* probe = xcb_connect(nullptr, nullptr);
         const bool reached = !xcb_connection_has_error(probe);
-        if (reached)
-            keepConnection();
+        if (reached) keepConnection();
         xcb_disconnect(probe);
-        if (!reached)
-            return false;
+        if (!reached) return false;
     }
     // The kept connection serves every frame from now on, whatever DISPLAY
     // says by then; a server that has gone shows on the next exchange.
     xcb_connection_t* connection = VSTGUI::X11::RunLoop::instance().getXcbConnection();
-    if (!connection || xcb_connection_has_error(connection))
-        return false;
+    if (!connection || xcb_connection_has_error(connection)) return false;
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     // Events that came with the reply wait in xcb's queue, where a watch on
     // the connection's fd does not see them: hand them on now.
@@ -80,16 +75,13 @@ bool connectToDisplay() {
 }
 
 bool openFrameInParent(VSTGUI::CFrame& frame, void* parent) {
-    if (!connectToDisplay())
-        return false;
+    if (!connectToDisplay()) return false;
     VSTGUI::X11::FrameConfig config;
     config.runLoop = HostRunLoop::shared();
-    if (!frame.open(parent, VSTGUI::PlatformType::kX11EmbedWindowID, &config))
-        return false;
+    if (!frame.open(parent, VSTGUI::PlatformType::kX11EmbedWindowID, &config)) return false;
     auto* window = dynamic_cast<VSTGUI::X11::IX11Frame*>(frame.getPlatformFrame());
     xcb_connection_t* connection = VSTGUI::X11::RunLoop::instance().getXcbConnection();
-    if (!window || !connection)
-        return false;
+    if (!window || !connection) return false;
     xcb_map_window(connection, window->getX11WindowID());
     xcb_flush(connection);
     return true;
@@ -100,8 +92,7 @@ void closeFrame(VSTGUI::CFrame& frame) {
     const uint32_t windowId = window ? window->getX11WindowID() : 0;
     frame.close();
     xcb_connection_t* connection = VSTGUI::X11::RunLoop::instance().getXcbConnection();
-    if (!connection || windowId == 0)
-        return;
+    if (!connection || windowId == 0) return;
     // VSTGUI leaves its windows to the end of its connection, which is kept.
     xcb_destroy_window(connection, windowId);
     // A round trip: the window is off the screen once this returns, whatever

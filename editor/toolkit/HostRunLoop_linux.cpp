@@ -28,8 +28,8 @@ std::optional<HostRunLoop::Carrier> HostRunLoop::carrierFor(const clap_plugin* p
 }
 
 void HostRunLoop::attach(const Carrier& carrier) {
-    const auto known = std::find_if(carriers.begin(), carriers.end(),
-                                    [&](const Carrier& c) { return c.plugin == carrier.plugin; });
+    const auto known =
+        std::find_if(carriers.begin(), carriers.end(), [&](const Carrier& c) { return c.plugin == carrier.plugin; });
     if (known != carriers.end()) return;
     carriers.push_back(carrier);
     if (carriers.size() == 1) placeAll();

@@ -29,8 +29,7 @@ const char s_anchor = 0; // any symbol of this binary
 
 void keepOwnBinaryMapped() {
     Dl_info info{};
-    if (dladdr(&s_anchor, &info) != 0 && info.dli_fname)
-        dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (dladdr(&s_anchor, &info) != 0 && info.dli_fname) dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
 }
 
 } // namespace

@@ -10,8 +10,7 @@ namespace fxtest {
 
 SharedPointer<CBitmap> memoryBitmap(int width, int height, double scale, SharedPointer<MemoryBitmap>* memory) {
     auto platform = makeOwned<MemoryBitmap>(width, height, scale);
-    if (memory)
-        *memory = platform;
+    if (memory) *memory = platform;
     return makeOwned<CBitmap>(PlatformBitmapPtr(platform));
 }
 
@@ -20,8 +19,7 @@ MemoryBitmap& memoryOf(CBitmap* bitmap) { return *dynamic_cast<MemoryBitmap*>(bi
 SharedPointer<CBitmap> paintedBitmap(int width, int height, double scale,
                                      const std::function<CColor(int, int)>& pixel) {
     auto platform = getPlatformFactory().createBitmap(CPoint(width, height));
-    if (!platform)
-        return {};
+    if (!platform) return {};
     platform->setScaleFactor(scale);
     auto bitmap = makeOwned<CBitmap>(platform);
     auto access = fxcoreplug::StraightPixels::open(*bitmap);
@@ -37,8 +35,7 @@ SharedPointer<CBitmap> solidBitmap(int width, int height, CColor colour, double 
 
 CColor pixelAt(CBitmap* bitmap, int x, int y) {
     auto access = fxcoreplug::StraightPixels::open(*bitmap);
-    if (access && access->setPosition(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))
-        return access->get();
+    if (access && access->setPosition(static_cast<uint32_t>(x), static_cast<uint32_t>(y))) return access->get();
     return CColor{1, 2, 3, 4};
 }
 

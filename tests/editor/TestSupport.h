@@ -75,8 +75,7 @@ private:
 };
 
 inline SharedPointer<IPlatformBitmapPixelAccess> MemoryBitmap::lockPixels(bool) {
-    if (!canLock)
-        return nullptr;
+    if (!canLock) return nullptr;
     return makeOwned<MemoryPixelAccess>(pixels.data(), static_cast<uint32_t>(size.x) * 4, format);
 }
 
@@ -89,8 +88,7 @@ MemoryBitmap& memoryOf(CBitmap* bitmap);
 // A platform (cairo) bitmap of `width` x `height` pixels filled with one colour.
 SharedPointer<CBitmap> solidBitmap(int width, int height, CColor colour, double scale = 1.0);
 // A platform bitmap whose pixels come from `pixel` (x, y) -> colour.
-SharedPointer<CBitmap> paintedBitmap(int width, int height, double scale,
-                                     const std::function<CColor(int, int)>& pixel);
+SharedPointer<CBitmap> paintedBitmap(int width, int height, double scale, const std::function<CColor(int, int)>& pixel);
 
 // One pixel of a bitmap, not premultiplied ((1, 2, 3, 4) outside it).
 CColor pixelAt(CBitmap* bitmap, int x, int y);

@@ -23,16 +23,26 @@ struct PictureSize {
 };
 
 constexpr PictureSize kPictures[] = {
-    {"VQ-LARKSPIN", 394, 722, 788, 1443},      {"dw-quessel-classic", 394, 722, 788, 1443},
-    {"dw-solvey-classic", 394, 722, 788, 1443}, {"fluted-large", 75, 75, 151, 150},
-    {"kestrom-large", 128, 128, 255, 255},      {"knob-blk-large", 75, 75, 151, 150},
-    {"knob-wht-large", 75, 75, 151, 150},       {"left-footswitch", 84, 79, 169, 159},
-    {"lg-knob-blu", 105, 104, 209, 208},        {"lg-knob-org", 105, 104, 209, 208},
-    {"lg-knob-yel", 105, 104, 209, 208},        {"right-footswitch", 79, 84, 158, 169},
-    {"small-knob", 39, 39, 78, 78},             {"toggle-down", 50, 59, 99, 118},
-    {"toggle-mid", 50, 59, 99, 118},            {"toggle-up", 50, 59, 99, 118},
-    {"vq-corduffnoise2", 394, 722, 788, 1443},  {"vq-fenwillowjr", 394, 722, 788, 1443},
-    {"vq-tidecrest", 394, 722, 788, 1443},      {"wh-knob-large", 105, 104, 209, 208},
+    {"VQ-LARKSPIN", 394, 722, 788, 1443},
+    {"dw-quessel-classic", 394, 722, 788, 1443},
+    {"dw-solvey-classic", 394, 722, 788, 1443},
+    {"fluted-large", 75, 75, 151, 150},
+    {"kestrom-large", 128, 128, 255, 255},
+    {"knob-blk-large", 75, 75, 151, 150},
+    {"knob-wht-large", 75, 75, 151, 150},
+    {"left-footswitch", 84, 79, 169, 159},
+    {"lg-knob-blu", 105, 104, 209, 208},
+    {"lg-knob-org", 105, 104, 209, 208},
+    {"lg-knob-yel", 105, 104, 209, 208},
+    {"right-footswitch", 79, 84, 158, 169},
+    {"small-knob", 39, 39, 78, 78},
+    {"toggle-down", 50, 59, 99, 118},
+    {"toggle-mid", 50, 59, 99, 118},
+    {"toggle-up", 50, 59, 99, 118},
+    {"vq-corduffnoise2", 394, 722, 788, 1443},
+    {"vq-fenwillowjr", 394, 722, 788, 1443},
+    {"vq-tidecrest", 394, 722, 788, 1443},
+    {"wh-knob-large", 105, 104, 209, 208},
 };
 
 // The fields of a PNG file's header chunk that the editor relies on.
@@ -62,8 +72,8 @@ TEST(EmbeddedImages, EveryPictureIsThereAtBothScalesAsNonInterlacedRgba) {
     for (const PictureSize& picture : kPictures) {
         const std::string plain = picture.name;
         const std::string twin = plain + "@2x";
-        for (const auto& [name, width, height] : {std::tuple{plain, picture.width1, picture.height1},
-                                                  std::tuple{twin, picture.width2, picture.height2}}) {
+        for (const auto& [name, width, height] :
+             {std::tuple{plain, picture.width1, picture.height1}, std::tuple{twin, picture.width2, picture.height2}}) {
             SCOPED_TRACE(name);
             const EmbeddedImage* image = findImage(name.c_str());
             ASSERT_NE(image, nullptr);
@@ -125,10 +135,9 @@ TEST(EmbeddedImages, LookupSkipsNamelessRecordsAndReadsOnlyTheCount) {
         const char* name;
         int index; // -1: none
     } kCases[] = {
-        {5, "knob", 1},   // the first of two equal names, past the nameless record
-        {5, "lever", 3},  {5, "", 4},      {5, "Knob", -1}, {5, nullptr, -1},
-        {3, "lever", -1}, // beyond the count
-        {0, "knob", -1},  {-1, "knob", -1},
+        {5, "knob", 1}, // the first of two equal names, past the nameless record
+        {5, "lever", 3}, {5, "", 4},       {5, "Knob", -1}, {5, nullptr, -1}, {3, "lever", -1}, // beyond the count
+        {0, "knob", -1}, {-1, "knob", -1},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.count << " " << (c.name ? c.name : "(null)"));
@@ -202,8 +211,7 @@ TEST(ImageBitmaps, InvertedColourKeepsAlphaAndLeavesFullyTransparentColours) {
         {{0, 128, 255, 1}, {255, 127, 0, 1}},
         {{10, 20, 30, 0}, {10, 20, 30, 0}},
     };
-    for (const auto& c : kCases)
-        EXPECT_EQ(invertedColour(c.in), c.out);
+    for (const auto& c : kCases) EXPECT_EQ(invertedColour(c.in), c.out);
 }
 
 TEST(ImageBitmaps, InvertColoursVisitsEveryPixelOnce) {
@@ -213,11 +221,9 @@ TEST(ImageBitmaps, InvertColoursVisitsEveryPixelOnce) {
                            {0, 0, 0, 255},       {1, 2, 3, 4},      {200, 100, 50, 255}};
     const CColor kOut[6] = {{0, 0, 0, 255},       {245, 235, 225, 128}, {10, 20, 30, 0},
                             {255, 255, 255, 255}, {254, 253, 252, 4},   {55, 155, 205, 255}};
-    for (int i = 0; i < 6; ++i)
-        memory->set(i % 3, i / 3, kIn[i]);
+    for (int i = 0; i < 6; ++i) memory->set(i % 3, i / 3, kIn[i]);
     ASSERT_TRUE(invertColours(*bitmap));
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(memory->at(i % 3, i / 3), kOut[i]) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(memory->at(i % 3, i / 3), kOut[i]) << i;
 
     memory->canLock = false;
     EXPECT_FALSE(invertColours(*bitmap));

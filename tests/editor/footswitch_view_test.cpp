@@ -68,9 +68,7 @@ TEST(FootswitchView, MomentaryPressThatLosesTheMouseIsReleased) {
 }
 
 TEST(FootswitchView, LatchingTogglesOnEachClickWithinOneEdit) {
-    const struct {
-        float start, after;
-    } kCases[] = {{0.f, 1.f}, {1.f, 0.f}, {0.5f, 1.f}, {0.51f, 0.f}, {0.49f, 1.f}};
+    const struct { float start, after; } kCases[] = {{0.f, 1.f}, {1.f, 0.f}, {0.5f, 1.f}, {0.51f, 0.f}, {0.49f, 1.f}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.start);
         RecordingListener listener;
@@ -95,10 +93,16 @@ TEST(FootswitchView, OnlyTheLeftButtonAlonePressesAndModifierKeysDoNotMatter) {
         int32_t buttons;
         bool handled;
     } kCases[] = {
-        {kLButton, true},         {kLButton | kControl, true}, {kLButton | kAlt, true},
-        {kLButton | kApple, true}, {kLButton | kDoubleClick, true},
-        {kRButton, false},        {kMButton, false},           {kButton4, false},
-        {kLButton | kRButton, false}, {0, false},
+        {kLButton, true},
+        {kLButton | kControl, true},
+        {kLButton | kAlt, true},
+        {kLButton | kApple, true},
+        {kLButton | kDoubleClick, true},
+        {kRButton, false},
+        {kMButton, false},
+        {kButton4, false},
+        {kLButton | kRButton, false},
+        {0, false},
     };
     for (bool momentary : {true, false}) {
         for (const auto& c : kCases) {

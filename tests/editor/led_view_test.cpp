@@ -45,9 +45,8 @@ TEST(LedView, SingleChannelRedrawsOnlyOnAVisibleChange) {
         float stored, given;
         bool redraws;
     } kCases[] = {
-        {0.3f, 0.303f, false}, {0.3f, 0.305f, true}, {0.3f, 0.297f, false}, {0.3f, 0.295f, true},
-        {0.0f, 0.004f, false}, {0.0f, 0.0041f, true}, {0.5f, 2.0f, true},    {0.5f, -1.0f, true},
-        {1.0f, 1.0f, false},
+        {0.3f, 0.303f, false}, {0.3f, 0.305f, true}, {0.3f, 0.297f, false}, {0.3f, 0.295f, true}, {0.0f, 0.004f, false},
+        {0.0f, 0.0041f, true}, {0.5f, 2.0f, true},   {0.5f, -1.0f, true},   {1.0f, 1.0f, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.stored << " given " << c.given);
@@ -66,9 +65,9 @@ TEST(LedView, TwoColoursFollowWhichChannelIsOn) {
         CColor shown;
         float level;
     } kCases[] = {
-        {0.0f, 0.0f, kBlue, 0.0f},    {0.5f, 0.01f, kBlue, 0.5f},   {0.01f, 0.5f, kGreen, 0.5f},
-        {0.5f, 0.5f, kAmber, 0.5f},   {0.03f, 0.9f, kAmber, 0.9f},  {0.02f, 0.9f, kGreen, 0.9f},
-        {0.9f, 0.02f, kBlue, 0.9f},   {0.02f, 0.02f, kBlue, 0.02f}, {0.021f, 0.021f, kAmber, 0.021f},
+        {0.0f, 0.0f, kBlue, 0.0f},       {0.5f, 0.01f, kBlue, 0.5f},   {0.01f, 0.5f, kGreen, 0.5f},
+        {0.5f, 0.5f, kAmber, 0.5f},      {0.03f, 0.9f, kAmber, 0.9f},  {0.02f, 0.9f, kGreen, 0.9f},
+        {0.9f, 0.02f, kBlue, 0.9f},      {0.02f, 0.02f, kBlue, 0.02f}, {0.021f, 0.021f, kAmber, 0.021f},
         {0.01f, 0.011f, kGreen, 0.011f},
     };
     for (const auto& c : kCases) {
@@ -118,8 +117,8 @@ TEST(LedView, TwoChannelsWithoutBiColourFollowTheFirst) {
 // An 80 x 80 view with a 40-point lamp centred at (40, 40): the body spans
 // 20..60, the core 25.6..54.4 and the halo rings reach 36.8, 34, 31.2, 28.4,
 // 25.6 and 22.8 points from the centre.
-SharedPointer<COffscreenContext> drawnLed(CColor colour, float brightness, double diameter = 40.0,
-                                          int width = 80, int height = 80) {
+SharedPointer<COffscreenContext> drawnLed(CColor colour, float brightness, double diameter = 40.0, int width = 80,
+                                          int height = 80) {
     auto led = makeOwned<LedView>(CRect(0, 0, width, height), colour, diameter);
     led->brightness = brightness;
     return drawnView(led, width, height);
@@ -139,8 +138,7 @@ TEST(LedView, DarkLampIsTheLensAndTheRimAlone) {
         EXPECT_GT(rim.alpha, 0);
         EXPECT_LE(rim.alpha, 60);
         EXPECT_TRUE(near(rim, CColor(255, 255, 255, rim.alpha), 3));
-        for (int x : {62, 70, 79})
-            EXPECT_EQ(pixelAt(drawn, x, 40), kClear) << x;
+        for (int x : {62, 70, 79}) EXPECT_EQ(pixelAt(drawn, x, 40), kClear) << x;
     }
 }
 
@@ -149,10 +147,10 @@ TEST(LedView, CoreShowsTheLampColourScaledByBrightness) {
         float brightness;
         CColor core;
     } kCases[] = {
-        {1.0f, kBlue},                       // f = 1: the colour itself
-        {2.0f, kBlue},                       // drawn as 1
-        {0.5f, {60, 108, 172, 255}},         // f = 0.675
-        {0.0001f, {31, 56, 89, 255}},        // f just above 0.35
+        {1.0f, kBlue},                // f = 1: the colour itself
+        {2.0f, kBlue},                // drawn as 1
+        {0.5f, {60, 108, 172, 255}},  // f = 0.675
+        {0.0001f, {31, 56, 89, 255}}, // f just above 0.35
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.brightness);
@@ -184,15 +182,12 @@ TEST(LedView, HaloRingsStackTowardsTheBody) {
 
 TEST(LedView, JustAboveDarkTheRingsAreInvisible) {
     auto context = drawnLed(kWhite, 0.001f);
-    for (int x : {75, 72, 69, 66, 64})
-        EXPECT_EQ(pixelAt(context->getBitmap(), x, 40), kClear) << x;
+    for (int x : {75, 72, 69, 66, 64}) EXPECT_EQ(pixelAt(context->getBitmap(), x, 40), kClear) << x;
     EXPECT_EQ(pixelAt(context->getBitmap(), 40, 40), CColor(89, 89, 89, 255)) << "core at f = 0.35065";
 }
 
 TEST(LedView, OutOfRangeBrightnessDrawsAsTheNearestEnd) {
-    const struct {
-        float given, drawnAs;
-    } kCases[] = {{2.0f, 1.0f}, {-1.0f, 0.0f}};
+    const struct { float given, drawnAs; } kCases[] = {{2.0f, 1.0f}, {-1.0f, 0.0f}};
     for (const auto& c : kCases) {
         auto given = drawnLed(kBlue, c.given);
         auto expected = drawnLed(kBlue, c.drawnAs);

@@ -33,8 +33,7 @@ TEST(PanelLayouts, LookupTakesWholeNamesWithCaseAndFallsBackToTheFirst) {
         {std::string("tidecrest\0x", 11), 0},
         {"unknown-pedal", 0},
     };
-    for (const auto& c : kCases)
-        EXPECT_EQ(&layoutNamed(c.name), &kPanels[c.index]) << '"' << c.name << '"';
+    for (const auto& c : kCases) EXPECT_EQ(&layoutNamed(c.name), &kPanels[c.index]) << '"' << c.name << '"';
 }
 
 TEST(PanelLayouts, TableHoldsSixPanelsOfOneSizeWithTheirPictures) {
@@ -69,21 +68,20 @@ TEST(PanelLayouts, KnobPlaces) {
         int layout, id, x, y, size, large;
         const char* image;
     } kKnobs[] = {
-        {0, 100, 73, 91, 73, 1, "fluted-large"},   {0, 101, 196, 91, 73, 1, "fluted-large"},
-        {0, 102, 320, 91, 73, 1, "fluted-large"},  {0, 103, 72, 211, 41, 0, "small-knob"},
-        {0, 104, 196, 211, 41, 0, "small-knob"},   {0, 105, 320, 211, 41, 0, "small-knob"},
-        {1, 100, 73, 85, 95, 1, "lg-knob-blu"},    {1, 101, 196, 85, 95, 1, "lg-knob-org"},
-        {1, 102, 319, 85, 95, 1, "lg-knob-yel"},   {1, 103, 72, 205, 41, 0, "small-knob"},
-        {1, 104, 196, 205, 41, 0, "small-knob"},   {1, 105, 320, 205, 41, 0, "small-knob"},
-        {2, 101, 196, 85, 107, 1, "kestrom-large"},
-        {3, 100, 73, 91, 73, 1, "knob-blk-large"}, {3, 101, 196, 91, 73, 1, "knob-blk-large"},
-        {3, 102, 320, 91, 73, 1, "knob-blk-large"}, {3, 103, 72, 211, 41, 0, "small-knob"},
-        {3, 104, 196, 211, 41, 0, "small-knob"},   {3, 105, 320, 211, 41, 0, "small-knob"},
-        {4, 100, 92, 95, 73, 1, "knob-wht-large"}, {4, 101, 92, 284, 73, 1, "knob-wht-large"},
-        {4, 102, 301, 95, 73, 1, "knob-wht-large"}, {4, 103, 301, 284, 73, 1, "knob-wht-large"},
-        {4, 104, 197, 214, 41, 0, "small-knob"},
-        {5, 100, 92, 95, 73, 1, "knob-wht-large"}, {5, 101, 301, 95, 73, 1, "knob-wht-large"},
-        {5, 102, 92, 284, 73, 1, "knob-wht-large"}, {5, 103, 301, 284, 73, 1, "knob-wht-large"},
+        {0, 100, 73, 91, 73, 1, "fluted-large"},     {0, 101, 196, 91, 73, 1, "fluted-large"},
+        {0, 102, 320, 91, 73, 1, "fluted-large"},    {0, 103, 72, 211, 41, 0, "small-knob"},
+        {0, 104, 196, 211, 41, 0, "small-knob"},     {0, 105, 320, 211, 41, 0, "small-knob"},
+        {1, 100, 73, 85, 95, 1, "lg-knob-blu"},      {1, 101, 196, 85, 95, 1, "lg-knob-org"},
+        {1, 102, 319, 85, 95, 1, "lg-knob-yel"},     {1, 103, 72, 205, 41, 0, "small-knob"},
+        {1, 104, 196, 205, 41, 0, "small-knob"},     {1, 105, 320, 205, 41, 0, "small-knob"},
+        {2, 101, 196, 85, 107, 1, "kestrom-large"},  {3, 100, 73, 91, 73, 1, "knob-blk-large"},
+        {3, 101, 196, 91, 73, 1, "knob-blk-large"},  {3, 102, 320, 91, 73, 1, "knob-blk-large"},
+        {3, 103, 72, 211, 41, 0, "small-knob"},      {3, 104, 196, 211, 41, 0, "small-knob"},
+        {3, 105, 320, 211, 41, 0, "small-knob"},     {4, 100, 92, 95, 73, 1, "knob-wht-large"},
+        {4, 101, 92, 284, 73, 1, "knob-wht-large"},  {4, 102, 301, 95, 73, 1, "knob-wht-large"},
+        {4, 103, 301, 284, 73, 1, "knob-wht-large"}, {4, 104, 197, 214, 41, 0, "small-knob"},
+        {5, 100, 92, 95, 73, 1, "knob-wht-large"},   {5, 101, 301, 95, 73, 1, "knob-wht-large"},
+        {5, 102, 92, 284, 73, 1, "knob-wht-large"},  {5, 103, 301, 284, 73, 1, "knob-wht-large"},
         {5, 104, 197, 214, 41, 0, "small-knob"},
     };
     int next[6] = {};
@@ -98,8 +96,7 @@ TEST(PanelLayouts, KnobPlaces) {
         EXPECT_EQ(knob.large, knob.size != 41 ? 1 : 0);
         EXPECT_STREQ(knob.image, k.image);
     }
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(next[i], kPanels[i].knobCount) << "layout " << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(next[i], kPanels[i].knobCount) << "layout " << i;
 }
 
 TEST(PanelLayouts, Footswitches) {
@@ -124,8 +121,7 @@ TEST(PanelLayouts, Footswitches) {
         EXPECT_EQ(footswitch.momentary, f.momentary);
         EXPECT_EQ(footswitch.leftImage, f.leftImage);
     }
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(next[i], kPanels[i].footswitchCount) << "layout " << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(next[i], kPanels[i].footswitchCount) << "layout " << i;
 }
 
 TEST(PanelLayouts, Leds) {
@@ -134,8 +130,12 @@ TEST(PanelLayouts, Leds) {
         int layout, x, y, diameter;
         CColor colour;
     } kLeds[] = {
-        {0, 54, 552, 21, kWhite},  {0, 338, 552, 21, kWhite}, {1, 196, 481, 21, kWhite},
-        {2, 196, 481, 21, kWhite}, {3, 54, 552, 21, kWhite},  {3, 338, 552, 21, kWhite},
+        {0, 54, 552, 21, kWhite},
+        {0, 338, 552, 21, kWhite},
+        {1, 196, 481, 21, kWhite},
+        {2, 196, 481, 21, kWhite},
+        {3, 54, 552, 21, kWhite},
+        {3, 338, 552, 21, kWhite},
         {4, 197, 49, 30, CColor(90, 255, 90, 255)},
         {5, 197, 49, 30, CColor(90, 160, 255, 255)},
     };
@@ -148,8 +148,7 @@ TEST(PanelLayouts, Leds) {
         EXPECT_EQ(led.diameter, l.diameter);
         EXPECT_EQ(led.colour, l.colour);
     }
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(next[i], kPanels[i].ledCount) << "layout " << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(next[i], kPanels[i].ledCount) << "layout " << i;
 }
 
 TEST(PanelLayouts, EveryUsedEntryNamesAParameterAndAnEmbeddedPicture) {

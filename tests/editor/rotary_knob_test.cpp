@@ -14,8 +14,7 @@ const CColor kFrameColours[] = {{200, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 200, 
 
 FrameList solidFrames(int count, int size = 10) {
     FrameList frames;
-    for (int i = 0; i < count; ++i)
-        frames.push_back(solidBitmap(size, size, kFrameColours[i]));
+    for (int i = 0; i < count; ++i) frames.push_back(solidBitmap(size, size, kFrameColours[i]));
     return frames;
 }
 
@@ -32,8 +31,8 @@ TEST(RotaryKnob, ValueSelectsTheNearestFrame) {
         int frames;
         int shown;
     } kCases[] = {
-        {0.0f, 3, 0},  {0.24f, 3, 0}, {0.25f, 3, 1}, {0.5f, 3, 1}, {0.74f, 3, 1}, {0.75f, 3, 2},
-        {1.0f, 3, 2},  {-0.5f, 3, 0}, {2.0f, 3, 2},  {0.0f, 1, 0}, {0.5f, 1, 0},  {1.0f, 1, 0},
+        {0.0f, 3, 0}, {0.24f, 3, 0}, {0.25f, 3, 1}, {0.5f, 3, 1}, {0.74f, 3, 1}, {0.75f, 3, 2},
+        {1.0f, 3, 2}, {-0.5f, 3, 0}, {2.0f, 3, 2},  {0.0f, 1, 0}, {0.5f, 1, 0},  {1.0f, 1, 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.value << " of " << c.frames << " frames");
@@ -52,8 +51,8 @@ TEST(RotaryKnob, FrameIsCentredAtItsOwnSizeWithTheViewAroundItTransparent) {
     const struct {
         int x, y;
         bool inside;
-    } kPoints[] = {{9, 11, true}, {18, 20, true}, {8, 11, false}, {9, 10, false}, {19, 20, false},
-                   {18, 21, false}, {4, 6, false}, {23, 25, false}};
+    } kPoints[] = {{9, 11, true},   {18, 20, true},  {8, 11, false}, {9, 10, false},
+                   {19, 20, false}, {18, 21, false}, {4, 6, false},  {23, 25, false}};
     for (const auto& p : kPoints)
         EXPECT_EQ(pixelAt(drawn, p.x, p.y), p.inside ? kFrameColours[0] : kClear) << p.x << ", " << p.y;
 }
@@ -76,8 +75,7 @@ TEST(RotaryKnob, WithoutFramesNothingIsDrawnAndTheKnobStillCountsAsDrawn) {
         knob->setDirty(true);
         auto context = drawnView(knob, 20, 20);
         for (int y = 0; y < 20; y += 3)
-            for (int x = 0; x < 20; x += 3)
-                EXPECT_EQ(pixelAt(context->getBitmap(), x, y), kClear);
+            for (int x = 0; x < 20; x += 3) EXPECT_EQ(pixelAt(context->getBitmap(), x, y), kClear);
         EXPECT_FALSE(knob->isDirty());
     }
 }

@@ -30,9 +30,10 @@ SharedPointer<CBitmap> patternSource(int width, int height, SharedPointer<Memory
     auto bitmap = memoryBitmap(width, height, 1.0, &m);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            m->set(x, y, CColor(uint8_t(17 * x + 3), uint8_t(29 * y + 5), uint8_t(7 * x * y + 11), uint8_t(40 * x + 9 * y + 30)));
-    if (memory)
-        *memory = m;
+            m->set(x, y,
+                   CColor(uint8_t(17 * x + 3), uint8_t(29 * y + 5), uint8_t(7 * x * y + 11),
+                          uint8_t(40 * x + 9 * y + 30)));
+    if (memory) *memory = m;
     return bitmap;
 }
 
@@ -104,15 +105,20 @@ struct BlockCase {
 TEST(RotationFrames, InterpolatedAlphaDecidesVisibilityAndColourIsUnweighted) {
     const BlockCase kCases[] = {
         {"alpha exactly 0.5 is transparent",
-         {{200, 100, 50, 0}, {200, 100, 50, 0}, {200, 100, 50, 0}, {200, 100, 50, 2}}, kClear},
+         {{200, 100, 50, 0}, {200, 100, 50, 0}, {200, 100, 50, 0}, {200, 100, 50, 2}},
+         kClear},
         {"alpha just above 0.5 keeps its colour",
-         {{200, 100, 50, 0}, {200, 100, 50, 0}, {200, 100, 50, 0}, {200, 100, 50, 3}}, {200, 100, 50, 0}},
+         {{200, 100, 50, 0}, {200, 100, 50, 0}, {200, 100, 50, 0}, {200, 100, 50, 3}},
+         {200, 100, 50, 0}},
         {"a quarter-covered rim keeps the knob's colour",
-         {{200, 100, 50, 255}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, {200, 100, 50, 63}},
+         {{200, 100, 50, 255}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+         {200, 100, 50, 63}},
         {"colours mix by their alpha",
-         {{255, 0, 0, 255}, {0, 0, 255, 85}, {9, 9, 9, 0}, {9, 9, 9, 0}}, {191, 0, 63, 85}},
+         {{255, 0, 0, 255}, {0, 0, 255, 85}, {9, 9, 9, 0}, {9, 9, 9, 0}},
+         {191, 0, 63, 85}},
         {"opaque pixels average",
-         {{0, 0, 0, 255}, {255, 255, 255, 255}, {100, 0, 0, 255}, {101, 1, 0, 255}}, {114, 64, 63, 255}},
+         {{0, 0, 0, 255}, {255, 255, 255, 255}, {100, 0, 0, 255}, {101, 1, 0, 255}},
+         {114, 64, 63, 255}},
     };
     for (const BlockCase& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -136,8 +142,7 @@ TEST(RotationFrames, PositiveAnglesTurnClockwise) {
     SharedPointer<MemoryBitmap> src;
     auto source = memoryBitmap(7, 7, 1.0, &src);
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 7; ++x)
-            src->set(x, y, kGrey);
+        for (int x = 0; x < 7; ++x) src->set(x, y, kGrey);
     src->set(3, 1, kMarker);
 
     const struct {
@@ -162,8 +167,7 @@ TEST(RotationFrames, FramesSpreadEvenlyOverTheSweep) {
     EXPECT_TRUE(sameFrames(frames[0], single(135.0)));
     EXPECT_TRUE(sameFrames(frames[127], single(-135.0)));
     const auto unturned = single(0.0);
-    for (int i = 0; i < 128; ++i)
-        EXPECT_FALSE(sameFrames(frames[i], unturned)) << "frame " << i << " is at 0 degrees";
+    for (int i = 0; i < 128; ++i) EXPECT_FALSE(sameFrames(frames[i], unturned)) << "frame " << i << " is at 0 degrees";
     // Frames 63 and 64 sit half a step either side of 0: -135/127 and +135/127 degrees.
     const auto near63 = single(135.0 / 127);
     const auto near64 = single(-135.0 / 127);
@@ -266,8 +270,7 @@ TEST(RotationFrames, PlatformFramesMatchTheMemoryArithmetic) {
     SharedPointer<MemoryBitmap> memory;
     auto memorySource = memoryBitmap(8, 7, 1.0, &memory);
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 8; ++x)
-            memory->set(x, y, pixelAt(platformSource, x, y));
+        for (int x = 0; x < 8; ++x) memory->set(x, y, pixelAt(platformSource, x, y));
 
     const FrameList platformFrames = makeRotationFrames(platformSource, 3, 0.0, 40.0, 5.0);
     const FrameList memoryFrameList = memoryFrames(memorySource, 3, 0.0, 40.0, 5.0);

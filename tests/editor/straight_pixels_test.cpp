@@ -16,8 +16,8 @@ TEST(StraightPixels, UnchangedPixelsKeepTheirPremultipliedBytes) {
     for (int a = 0; a < 256; ++a)
         for (int p = 0; p <= a; ++p) {
             const CColor stored(uint8_t(p), uint8_t(a - p), uint8_t(p / 2), uint8_t(a));
-            ASSERT_EQ(StraightPixels::premultiplied(StraightPixels::unpremultiplied(stored)),
-                      a == 0 ? kClear : stored) << p << " at alpha " << a;
+            ASSERT_EQ(StraightPixels::premultiplied(StraightPixels::unpremultiplied(stored)), a == 0 ? kClear : stored)
+                << p << " at alpha " << a;
         }
     EXPECT_EQ(StraightPixels::unpremultiplied(CColor(100, 50, 25, 128)), CColor(199, 100, 50, 128));
     EXPECT_EQ(StraightPixels::premultiplied(CColor(200, 100, 50, 128)), CColor(100, 50, 25, 128));
@@ -56,8 +56,7 @@ TEST(StraightPixels, StepsRowAfterRowAndStopsAfterTheLast) {
     auto pixels = StraightPixels::open(*bitmap);
     ASSERT_TRUE(pixels);
     std::vector<std::pair<uint32_t, uint32_t>> visited;
-    do
-        visited.emplace_back(pixels->x(), pixels->y());
+    do visited.emplace_back(pixels->x(), pixels->y());
     while (pixels->next());
     EXPECT_EQ(visited, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}));
     EXPECT_FALSE(pixels->next());

@@ -121,8 +121,8 @@ TEST(ToggleView, ALeftClickSelectsTheBandItFallsIn) {
         {3, CRect(0, 10, 20, 5), 10.2, 1, 0},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(testing::Message() << c.positions << " positions, click at " << c.y << " in " << c.view.top
-                                        << ".." << c.view.bottom);
+        SCOPED_TRACE(testing::Message() << c.positions << " positions, click at " << c.y << " in " << c.view.top << ".."
+                                        << c.view.bottom);
         RecordingListener listener;
         auto toggle = makeToggle(p, c.positions, &listener, c.view);
         toggle->setPosition(c.start);

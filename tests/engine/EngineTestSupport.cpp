@@ -42,9 +42,8 @@ template <typename T>
 void compareArray(std::ostringstream& os, const char* name, const T* e, const T* a, size_t n) {
     for (size_t i = 0; i < n; ++i)
         if (e[i] != a[i])
-            os << name << "[" << i << "] expected " << int64_t(e[i]) << " (0x" << std::hex
-               << uint64_t(e[i]) << std::dec << ") actual " << int64_t(a[i]) << " (0x" << std::hex
-               << uint64_t(a[i]) << std::dec << ")\n";
+            os << name << "[" << i << "] expected " << int64_t(e[i]) << " (0x" << std::hex << uint64_t(e[i]) << std::dec
+               << ") actual " << int64_t(a[i]) << " (0x" << std::hex << uint64_t(a[i]) << std::dec << ")\n";
 }
 
 template <typename T>

@@ -15,8 +15,8 @@ TEST_F(DelayMemoryTest, StoresTheUpperHalfOnly) {
     struct Case {
         int32_t stored, readBack;
     } cases[] = {
-        {0x7FFFFFFF, 0x7FFF0000}, {-1, -65536},       {kIntMin, kIntMin},
-        {0x0000FFFF, 0},          {0x12345678, 0x12340000}, {-0x12345678, int32_t(0xEDCB0000)},
+        {0x7FFFFFFF, 0x7FFF0000},           {-1, -65536}, {kIntMin, kIntMin}, {0x0000FFFF, 0}, {0x12345678, 0x12340000},
+        {-0x12345678, int32_t(0xEDCB0000)},
     };
     for (const Case& c : cases) {
         core.writeDelay(0, c.stored);
@@ -33,8 +33,8 @@ TEST_F(DelayMemoryTest, RelativeOffsetsWrapAroundThePointer) {
         int32_t offset;
         int index;
     } cases[] = {
-        {0, 5}, {1, 6}, {32762, 32767}, {32763, 0}, {32768, 5}, {-1, 4}, {-6, 32767},
-        {kIntMax, 4}, {kIntMin, 5}, {0x7FFF, 4},
+        {0, 5},  {1, 6},      {32762, 32767}, {32763, 0},   {32768, 5},
+        {-1, 4}, {-6, 32767}, {kIntMax, 4},   {kIntMin, 5}, {0x7FFF, 4},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(core.readDelay(c.offset), wordValue(int16_t(c.index))) << c.offset;

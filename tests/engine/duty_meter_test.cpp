@@ -30,11 +30,11 @@ TEST_F(DutyMeterTest, ReturnsTheFractionOfSamplesSinceThePreviousRead) {
         int samples;
         float d0, d1;
     } steps[] = {
-        {10, 5.0f / 10.0f, 0.0f},         // samples 0..9
-        {10, 5.0f / 10.0f, 4.0f / 10.0f}, // 10..19: USER1 on from 16
-        {7, 3.0f / 7.0f, 1.0f},           // 20..26
-        {1, 1.0f, 1.0f},                  // 27
-        {1, 0.0f, 1.0f},                  // 28
+        {10, 5.0f / 10.0f, 0.0f},           // samples 0..9
+        {10, 5.0f / 10.0f, 4.0f / 10.0f},   // 10..19: USER1 on from 16
+        {7, 3.0f / 7.0f, 1.0f},             // 20..26
+        {1, 1.0f, 1.0f},                    // 27
+        {1, 0.0f, 1.0f},                    // 28
         {40, 20.0f / 40.0f, 19.0f / 40.0f}, // 29..68: USER1 on at 29..31 and 48..63
     };
     for (const Step& s : steps) {

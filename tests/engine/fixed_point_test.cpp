@@ -50,8 +50,14 @@ TEST(FixedPoint, Sat32ClampsToTheInt32Range) {
         int64_t in;
         int32_t out;
     } cases[] = {
-        {0, 0}, {-5, -5}, {2147483647, kIntMax}, {2147483648LL, kIntMax}, {-2147483648LL, kIntMin},
-        {-2147483649LL, kIntMin}, {kInt64Max, kIntMax}, {kInt64Min, kIntMin},
+        {0, 0},
+        {-5, -5},
+        {2147483647, kIntMax},
+        {2147483648LL, kIntMax},
+        {-2147483648LL, kIntMin},
+        {-2147483649LL, kIntMin},
+        {kInt64Max, kIntMax},
+        {kInt64Min, kIntMin},
     };
     for (const Case& c : cases) EXPECT_EQ(F::sat32(c.in), c.out) << c.in;
 }
@@ -93,10 +99,20 @@ TEST(FixedPoint, SextSignExtendsTheLowBits) {
         int32_t n;
         int32_t out;
     } cases[] = {
-        {0x8000, 16, -32768},     {0xFFFF, 16, -1},     {0x7FFF, 16, 32767},   {0x12345678, 16, 0x5678},
-        {0x1234ABCD, 16, -21555}, {0x1F, 5, -1},        {0x10, 5, -16},        {0x0F, 5, 15},
-        {0x7FFFFFFF, 32, kIntMax}, {-123, 32, -123},    {0x80, 8, -128},       {0x17F, 8, 127},
-        {3, 1, -1},               {2, 1, 0},
+        {0x8000, 16, -32768},
+        {0xFFFF, 16, -1},
+        {0x7FFF, 16, 32767},
+        {0x12345678, 16, 0x5678},
+        {0x1234ABCD, 16, -21555},
+        {0x1F, 5, -1},
+        {0x10, 5, -16},
+        {0x0F, 5, 15},
+        {0x7FFFFFFF, 32, kIntMax},
+        {-123, 32, -123},
+        {0x80, 8, -128},
+        {0x17F, 8, 127},
+        {3, 1, -1},
+        {2, 1, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(F::sext(c.v, c.n), c.out) << c.v << " " << c.n;
 
@@ -126,10 +142,18 @@ TEST(FixedPoint, SatShiftLeftSaturatesWhenBitsWouldBeLost) {
         int32_t n;
         int32_t out;
     } cases[] = {
-        {0x40000000, 1, kIntMax},    {0x3FFFFFFF, 1, 0x7FFFFFFE}, {-0x40000001, 1, kIntMin},
-        {-0x40000000, 1, kIntMin},   {-1, 31, kIntMin},          {1, 30, 0x40000000},
-        {1, 31, kIntMax},            {0x12345678, 32, 0x12345678}, {kIntMin, 0, kIntMin},
-        {kIntMin, 1, kIntMin},       {0, 31, 0},                 {-2, 30, kIntMin},
+        {0x40000000, 1, kIntMax},
+        {0x3FFFFFFF, 1, 0x7FFFFFFE},
+        {-0x40000001, 1, kIntMin},
+        {-0x40000000, 1, kIntMin},
+        {-1, 31, kIntMin},
+        {1, 30, 0x40000000},
+        {1, 31, kIntMax},
+        {0x12345678, 32, 0x12345678},
+        {kIntMin, 0, kIntMin},
+        {kIntMin, 1, kIntMin},
+        {0, 31, 0},
+        {-2, 30, kIntMin},
         {3, 33, 6},
     };
     for (const Case& c : cases) EXPECT_EQ(F::satShiftLeft(c.v, c.n), c.out) << c.v << " " << c.n;
@@ -162,8 +186,8 @@ TEST(FixedPoint, ToS31RoundsAndClampsAFraction) {
         {-0.1, 0},
         {kNaN, 0},
         {0.0, 0},
-        {std::ldexp(1.0, -32), 1},       // half an LSB rounds up
-        {std::ldexp(1.0, -33), 0},       // a quarter rounds down
+        {std::ldexp(1.0, -32), 1}, // half an LSB rounds up
+        {std::ldexp(1.0, -33), 0}, // a quarter rounds down
         {0.25, 0x20000000},
         {1.0 - std::ldexp(1.0, -31), kIntMax},
         {1.0 - std::ldexp(1.0, -30), 0x7FFFFFFE},
@@ -175,9 +199,15 @@ TEST(FixedPoint, MulS31IsTheFlooredProduct) {
     struct Case {
         int32_t a, b, out;
     } cases[] = {
-        {kIntMin, kIntMin, kIntMax},   {-1, 1, -1},           {kIntMin, kIntMax, -2147483647},
-        {0x40000000, 0x40000000, 0x20000000}, {kIntMax, kIntMax, 2147483646}, {1, 1, 0},
-        {-1, -1, 0},                   {kIntMin, 1, -1},      {kIntMin, -1, 1},
+        {kIntMin, kIntMin, kIntMax},
+        {-1, 1, -1},
+        {kIntMin, kIntMax, -2147483647},
+        {0x40000000, 0x40000000, 0x20000000},
+        {kIntMax, kIntMax, 2147483646},
+        {1, 1, 0},
+        {-1, -1, 0},
+        {kIntMin, 1, -1},
+        {kIntMin, -1, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(F::mulS31(c.a, c.b), c.out) << c.a << " " << c.b;
 

@@ -11,10 +11,10 @@ constexpr int kTap = (kFilledDelayPtr + kOff) & 0x7FFF;
 
 struct Operands {
     int32_t acc32;
-    int32_t a;     // R3
-    int32_t b;     // R5
+    int32_t a; // R3
+    int32_t b; // R5
     int32_t r15;
-    int16_t tap;   // delay word at offset kOff
+    int16_t tap; // delay word at offset kOff
 };
 
 InstructionCase passCase(const char* label, uint32_t word, Operands in, std::function<void(Snapshot&)> expect) {
@@ -241,8 +241,8 @@ using AllPassRunTest = CoreTest;
 
 TEST_F(AllPassRunTest, PairFormsAnAllPassOverSamples) {
     // ACC32 <- IN0; APRDK k, 1; APWDK k, 0; OUT0 <- ACC32
-    load({ldsf(16, SFR_IN0), opWord(APRDK) | fieldK8(0x40) | fieldOff15(1), opWord(APWDK) | fieldK8(0x40) | fieldOff15(0),
-          stsf(16, SFR_OUT0)});
+    load({ldsf(16, SFR_IN0), opWord(APRDK) | fieldK8(0x40) | fieldOff15(1),
+          opWord(APWDK) | fieldK8(0x40) | fieldOff15(0), stsf(16, SFR_OUT0)});
     const float impulse[4] = {0.5f, 0, 0, 0};
     core.run(impulse);
     // Sample 0: d = 0, ACC32 = 0.5; stored 0.5; ACC32 = 0.5 * 0.5 + 0 = 0.25.

@@ -6,7 +6,6 @@
 namespace fxcore::test {
 namespace {
 
-
 int delayIndex(int32_t offset) { return int((uint32_t(kFilledDelayPtr) + uint32_t(offset)) & 0x7FFF); }
 
 void fillSfr(FXCoreCore& c) {
@@ -143,11 +142,10 @@ TEST(InstructionMove, DelayMemoryLoadsAndStores) {
          [](Snapshot& s) { s.creg[3] = wordValue(s.delay[0x1233]); }},
         {"STD keeps the upper half", opWord(STD) | fieldRa(3) | fieldOff15(10),
          [](FXCoreCore& c) { c.creg[3] = 0x12345678; }, [](Snapshot& s) { s.delay[delayIndex(10)] = 0x1234; }},
-        {"LDDX with a negative offset", opWord(LDDX) | fieldRa(3) | fieldRb(5),
-         [](FXCoreCore& c) { c.creg[5] = -1; }, [](Snapshot& s) { s.creg[3] = wordValue(s.delay[0x1233]); }},
+        {"LDDX with a negative offset", opWord(LDDX) | fieldRa(3) | fieldRb(5), [](FXCoreCore& c) { c.creg[5] = -1; },
+         [](Snapshot& s) { s.creg[3] = wordValue(s.delay[0x1233]); }},
         {"LDDX with a large offset", opWord(LDDX) | fieldRa(3) | fieldRb(5),
-         [](FXCoreCore& c) { c.creg[5] = 32768 + 2; },
-         [](Snapshot& s) { s.creg[3] = wordValue(s.delay[0x1236]); }},
+         [](FXCoreCore& c) { c.creg[5] = 32768 + 2; }, [](Snapshot& s) { s.creg[3] = wordValue(s.delay[0x1236]); }},
         {"STDX stores B at offset A", opWord(STDX) | fieldRa(3) | fieldRb(5),
          [](FXCoreCore& c) {
              c.creg[3] = 10;

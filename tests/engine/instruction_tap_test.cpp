@@ -50,10 +50,8 @@ TEST(InstructionLfoTap, SweepsTheTapOverTheDepthInR15) {
         {"LFO at one half", 1, false, 0x40000000, 10 << 16, {{7, 0x1000}, {8, 0x2000}}, 0x18000000},
         {"inverted LFO at one half", 1, true, 0x40000000, 10 << 16, {{2, 0x1000}, {3, 0x3000}}, 0x20000000},
         {"LFO at INT_MIN reads the tap itself", 3, false, kIntMin, 10 << 16, {{0, 0x0777}}, 0x07770000},
-        {"inverted INT_MIN is INT_MAX: the far end", 3, true, kIntMin, 4 << 16, {{3, 0x1000}, {4, 0x2000}},
-         0x1FFFFFFF},
-        {"depth takes bits 30..16 of R15", 0, false, 0, int32_t(0x8005FFFF), {{2, 0x1000}, {3, 0x3000}},
-         0x20000000},
+        {"inverted INT_MIN is INT_MAX: the far end", 3, true, kIntMin, 4 << 16, {{3, 0x1000}, {4, 0x2000}}, 0x1FFFFFFF},
+        {"depth takes bits 30..16 of R15", 0, false, 0, int32_t(0x8005FFFF), {{2, 0x1000}, {3, 0x3000}}, 0x20000000},
         {"largest depth", 0, false, kIntMax, 0x7FFF << 16, {{32766, 0}, {32767, 0x4000}}, 1073733632},
     };
     for (const LfoTapCase& c : cases) checkLfoTap(c);
@@ -108,7 +106,11 @@ TEST(InstructionXfTap, Crossfade) {
         {"quarter: both heads at equal gain", 0, 0, 0x40000000u, {{128, 0x2000}, {384, 0x6000}}, 0x40000000},
         {"three quarters, 1024 window", 1, 1, 0xC0000000u, {{768, 0x2000}, {256, 0x6000}}, 0x40000000},
         {"quarter, 4096 window", 1, 3, 0x40000000u, {{1024, -0x2000}, {3072, -0x6000}}, -0x40000000},
-        {"fractional positions", 0, 0, 0x00400000u, {{0, 0x1000}, {1, 0x2000}, {256, 0x4000}, {257, 0x4000}},
+        {"fractional positions",
+         0,
+         0,
+         0x00400000u,
+         {{0, 0x1000}, {1, 0x2000}, {256, 0x4000}, {257, 0x4000}},
          0x3FEC0000},
     };
     for (const XfTapCase& c : cases) checkXfTap(c);

@@ -36,8 +36,10 @@ TEST(LfoOutputs, AgreeAlongTheFirmwaresLfoSequences) {
         const double step = double(rate) / 2147483647.0;
         for (int n = 0; n < 400000; ++n) {
             p += step;
-            if (p >= kTwoPi) p -= kTwoPi;
-            else if (p < 0.0) p += kTwoPi;
+            if (p >= kTwoPi)
+                p -= kTwoPi;
+            else if (p < 0.0)
+                p += kTwoPi;
             expectExact(p);
         }
     }

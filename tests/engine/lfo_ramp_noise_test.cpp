@@ -88,8 +88,10 @@ TEST_F(LfoTest, EachLfoHasItsOwnRateAndRegisters) {
         double phase = 0.0;
         for (int n = 0; n < 2; ++n) {
             phase += rates[k] / 2147483647.0;
-            if (phase >= kTwoPi) phase -= kTwoPi;
-            else if (phase < 0.0) phase += kTwoPi;
+            if (phase >= kTwoPi)
+                phase -= kTwoPi;
+            else if (phase < 0.0)
+                phase += kTwoPi;
         }
         EXPECT_EQ(core.lfoPhase[k], phase) << k;
         EXPECT_EQ(core.sfr[SFR_LFO0_SIN + 2 * k], lfoValue(std::sin(phase))) << k;

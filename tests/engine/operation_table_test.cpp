@@ -45,11 +45,11 @@ TEST(OperationTable, OperandFormsOfTheSpecialOperations) {
         Op op;
         OperandForm form;
     } cases[] = {
-        {CLRL, OperandForm::None},      {MACLKD, OperandForm::K8Off15},   {MACLKD8, OperandForm::K8Off15},
-        {APRDK, OperandForm::K8Off15},  {APWDK, OperandForm::K8Off15},    {JMP, OperandForm::Skip},
+        {CLRL, OperandForm::None},      {MACLKD, OperandForm::K8Off15},  {MACLKD8, OperandForm::K8Off15},
+        {APRDK, OperandForm::K8Off15},  {APWDK, OperandForm::K8Off15},   {JMP, OperandForm::Skip},
         {JSD, OperandForm::RaSkip},     {LFOTAP, OperandForm::LfoOff15}, {XFTAP, OperandForm::RampOff15},
-        {SETU, OperandForm::RaUserBit}, {SHLSK, OperandForm::RaSh5},      {LDMX, OperandForm::RaRb},
-        {FRTAP, OperandForm::RaOff15},  {APRM, OperandForm::RaM7},        {LDSF, OperandForm::RaS6},
+        {SETU, OperandForm::RaUserBit}, {SHLSK, OperandForm::RaSh5},     {LDMX, OperandForm::RaRb},
+        {FRTAP, OperandForm::RaOff15},  {APRM, OperandForm::RaM7},       {LDSF, OperandForm::RaS6},
     };
     for (const Case& c : cases) EXPECT_EQ(operationByNumber(c.op)->form, c.form) << operationByNumber(c.op)->name;
 }

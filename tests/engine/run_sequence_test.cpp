@@ -60,8 +60,7 @@ TEST_F(RunSequenceTest, InputsAreRoundedSaturatedAndStoredInIn0ToIn3) {
         int32_t expected[4];
     } cases[] = {
         {{1.0f, -1.0f, nan, 0.5f}, {kIntMax, kIntMin, 0, 0x40000000}},
-        {{std::ldexp(1.0f, -32), -std::ldexp(1.0f, -32), std::ldexp(3.0f, -32), -std::ldexp(3.0f, -32)},
-         {1, 0, 2, -1}},
+        {{std::ldexp(1.0f, -32), -std::ldexp(1.0f, -32), std::ldexp(3.0f, -32), -std::ldexp(3.0f, -32)}, {1, 0, 2, -1}},
         {{2.0f, -3.0f, inf, -inf}, {kIntMax, kIntMin, kIntMax, kIntMin}},
         {{-0.5f, 0.25f, std::ldexp(1.0f, -31), -std::ldexp(1.0f, -31)}, {-0x40000000, 0x20000000, 1, -1}},
     };
@@ -137,7 +136,7 @@ TEST_F(RunSequenceTest, PeripheralsAreUpdatedBeforeTheProgramRuns) {
     core.pins = 0x7F & ~(1u << 2) & ~(1u << 6); // SW2 and TAP pressed
     core.run(nullptr);
     EXPECT_EQ(core.mreg[0], 5);
-    EXPECT_EQ(core.mreg[1], 1807045179); // sin(1) in S.31 at full scale 2^31 - 1
+    EXPECT_EQ(core.mreg[1], 1807045179);                // sin(1) in S.31 at full scale 2^31 - 1
     EXPECT_EQ(core.mreg[2], 0x1B | (1 << 12) | 0x8000); // SW2 down with its edge; pin 5 up
     EXPECT_EQ(core.mreg[3], 0x3B);
     EXPECT_EQ(core.mreg[4], 0x02); // tap pressed in this sample
@@ -149,7 +148,7 @@ TEST_F(RunSequenceTest, FlagsAreRebuiltAtTheStartOfEverySample) {
     core.creg[5] = 0x7777;
     core.run(nullptr);
     EXPECT_EQ(core.creg[6], 0x01); // tap released
-    EXPECT_EQ(core.flags, 0x7777);  // as the program left it
+    EXPECT_EQ(core.flags, 0x7777); // as the program left it
     core.run(nullptr);
     EXPECT_EQ(core.creg[6], 0x01); // rebuilt, not 0x7777
 }

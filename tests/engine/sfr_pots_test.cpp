@@ -67,8 +67,12 @@ TEST_F(SfrTest, OutputConversionIsExactInDoubleThenRoundedToFloat) {
         int32_t out;
         float expected;
     } cases[] = {
-        {kIntMin, -1.0f},  {kIntMax, 1.0f},       {0x40000000, 0.5f}, {1, std::ldexp(1.0f, -31)},
-        {-1, -std::ldexp(1.0f, -31)}, {0x12345678, float(double(0x12345678) / 2147483648.0)},
+        {kIntMin, -1.0f},
+        {kIntMax, 1.0f},
+        {0x40000000, 0.5f},
+        {1, std::ldexp(1.0f, -31)},
+        {-1, -std::ldexp(1.0f, -31)},
+        {0x12345678, float(double(0x12345678) / 2147483648.0)},
     };
     for (const Case& c : cases) {
         core.out[2] = c.out;
@@ -107,7 +111,7 @@ TEST_F(PotTest, PositionsAreClampedAndScaledTo12Bits) {
         float in;
         int32_t position;
     } cases[] = {
-        {1.0f, 4095}, {0.99999f, 4095}, {0.5f, 2048}, {0.0f, 0},    {-0.3f, 0},       {nan, 0},
+        {1.0f, 4095}, {0.99999f, 4095}, {0.5f, 2048}, {0.0f, 0},        {-0.3f, 0},    {nan, 0},
         {2.0f, 4095}, {inf, 4095},      {-inf, 0},    {1.0f / 4096, 1}, {0.00024f, 0}, {0.9997f, 4094},
     };
     for (const Case& c : cases) {

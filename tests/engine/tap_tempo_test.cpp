@@ -53,10 +53,10 @@ TEST_F(TapTest, TwoTaps24000SamplesApartMeasure24000) {
     for (int32_t tapMax : {0, 24000, 32767, 100000}) {
         SCOPED_TRACE(tapMax);
         configure(tapMax);
-        hold(true, 1000);     // raw press at 0, taken at 479
-        hold(false, 23000);   // raw release at 1000, taken at 1479
-        hold(true, 1000);     // raw press at 24000, taken at 24479
-        hold(false, 5000);    // raw release at 25000, taken at 25479
+        hold(true, 1000);   // raw press at 0, taken at 479
+        hold(false, 23000); // raw release at 1000, taken at 1479
+        hold(true, 1000);   // raw press at 24000, taken at 24479
+        hold(false, 5000);  // raw release at 25000, taken at 25479
         expectFlags(0, 479, 0x01);
         expectFlags(479, 480, 0x02);
         expectFlags(480, 1479, 0x00);
@@ -113,7 +113,7 @@ TEST_F(TapTest, ALongFirstPressDoesNotCountAsATap) {
     hold(false, 10000); // release taken at 40479
     hold(true, 1000);   // raw press at 50000, taken at 50479
     hold(false, 9000);
-    hold(true, 1000);   // raw press at 60000, taken at 60479
+    hold(true, 1000); // raw press at 60000, taken at 60479
     expectFlags(479, 480, 0x02);
     expectFlags(480, 36478, 0x00);
     expectFlags(36478, 40479, 0x10);

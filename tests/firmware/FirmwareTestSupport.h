@@ -257,8 +257,6 @@ inline double decayDbPerSecond(const std::vector<float>& s, size_t from, size_t 
 inline double rt60(double dbPerSecond) { return -60.0 / dbPerSecond; }
 
 // The value a pot takes for a position 0..1: its 12-bit step as a fraction.
-inline double potValue(float position) {
-    return std::min(4095, int(std::floor(double(position) * 4096.0))) / 4096.0;
-}
+inline double potValue(float position) { return std::min(4095, int(std::floor(double(position) * 4096.0))) / 4096.0; }
 
 } // namespace fxcore::firmware_test

@@ -26,7 +26,8 @@ std::vector<float> pulseResponse(const Knobs& knobs, int samples, int width = 1)
     hit.runSilence(40000);
     quiet.runSilence(40000);
     std::vector<float> response(static_cast<size_t>(samples));
-    for (int i = 0; i < samples; ++i) response[size_t(i)] = hit.run(i < width ? float(kImpulse) : 0.0f) - quiet.run(0.0f);
+    for (int i = 0; i < samples; ++i)
+        response[size_t(i)] = hit.run(i < width ? float(kImpulse) : 0.0f) - quiet.run(0.0f);
     return response;
 }
 
@@ -104,12 +105,13 @@ TEST_P(EchoRepeats, RepeatsDecayByTheLoopGain) {
 
 // a = |1.99902 T - 0.99902| with the program's constants.
 constexpr double kSlope = 32736.0 / 32768.0;
-constexpr double amount(double t) { return (1.0 + kSlope) * t - kSlope < 0 ? kSlope - (1.0 + kSlope) * t : (1.0 + kSlope) * t - kSlope; }
-INSTANTIATE_TEST_SUITE_P(
-    Tweak, EchoRepeats,
-    ::testing::Values(RepeatCase{"BrightAtTheTop", kTop, 0.75 * amount(4095.0 / 4096.0), false},
-                      RepeatCase{"DarkAtTheBottom", 0.0f, 0.825 * amount(0.0), true}),
-    [](const ::testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
+constexpr double amount(double t) {
+    return (1.0 + kSlope) * t - kSlope < 0 ? kSlope - (1.0 + kSlope) * t : (1.0 + kSlope) * t - kSlope;
+}
+INSTANTIATE_TEST_SUITE_P(Tweak, EchoRepeats,
+                         ::testing::Values(RepeatCase{"BrightAtTheTop", kTop, 0.75 * amount(4095.0 / 4096.0), false},
+                                           RepeatCase{"DarkAtTheBottom", 0.0f, 0.825 * amount(0.0), true}),
+                         [](const ::testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
 
 // With TWEAK in its middle there are no repeats at all.
 TEST(Echo, NoRepeatsWithTweakInTheMiddle) {

@@ -26,8 +26,8 @@ using fxcoreplug::kEmbeddedPrograms;
 
 // The operations the firmware may use, and no other.
 constexpr Op kFirmwareOperations[] = {
-    ABS,  ADDK, ADDS, ADDSH, SUBS, SHLSK, SARK, MUL,  MULH, NEG,  LOG2, EXP2, MOV,  LDM,   LDSF, STM,  STSF,  LDD,
-    STD,  LDDX, LDHK, OR,    ORK,  ANDK,  XOR,  XORK, JNN,  JN,   JNZ,  JZ,   JMP,  APRD,  APWD, XFTAP, SETU, FRTAP,
+    ABS, ADDK, ADDS, ADDSH, SUBS, SHLSK, SARK, MUL,  MULH, NEG, LOG2, EXP2, MOV, LDM,  LDSF, STM,   STSF, LDD,
+    STD, LDDX, LDHK, OR,    ORK,  ANDK,  XOR,  XORK, JNN,  JN,  JNZ,  JZ,   JMP, APRD, APWD, XFTAP, SETU, FRTAP,
 };
 static_assert(sizeof(kFirmwareOperations) == 36);
 
@@ -154,9 +154,7 @@ TEST_P(FirmwareImage, RecordsCutEachSectionIntoRowsOf64Bytes) {
     FXCoreProgram program;
     ASSERT_TRUE(program.loadFromText(text(mode)).ok);
     const uint32_t prgBytes = uint32_t(program.words.size()) * 4 + 2;
-    const struct {
-        uint32_t base, bytes;
-    } sections[4] = {{0, 514}, {2048, 66}, {4096, 50}, {6144, prgBytes}};
+    const struct { uint32_t base, bytes; } sections[4] = {{0, 514}, {2048, 66}, {4096, 50}, {6144, prgBytes}};
     std::vector<HexRecord> expected;
     for (const auto& s : sections)
         for (uint32_t at = 0; at < s.bytes; at += 64) expected.push_back({s.base + at, std::min(64u, s.bytes - at), 0});

@@ -52,10 +52,10 @@ double reverbToLine(double send, double cIn, int inputAllPasses, double cTank, d
 struct TapCase {
     const char* name;
     int mode;
-    int at;             // samples after the impulse
-    double lineGain;    // from mono to the half's delay line
-    double tapGain;     // the tap's gain
-    double wetGain;     // from the sum of the taps to the wet signal
+    int at;          // samples after the impulse
+    double lineGain; // from mono to the half's delay line
+    double tapGain;  // the tap's gain
+    double wetGain;  // from the sum of the taps to the wet signal
 };
 void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
 

@@ -22,9 +22,7 @@ constexpr int kModCentre = 248;
 
 // The sample at which an impulse response starts: the first that reaches a
 // tenth of the response's peak.
-size_t onset(const std::vector<float>& response) {
-    return firstAbove(response, 0.1 * peak(response, 1), 1);
-}
+size_t onset(const std::vector<float>& response) { return firstAbove(response, 0.1 * peak(response, 1), 1); }
 
 // The response to an impulse once the pots and glides have settled: the
 // output of a pedal that got the impulse minus that of a twin that got none
@@ -126,7 +124,8 @@ TEST_P(ReverbDecay, TailFallsAtTheRateOfTheCrossFeed) {
     const DecayCase c = GetParam();
     // ECHO: the echo at its longest and without repeats, so that it passes
     // before the measured stretch; elsewhere TWEAK in the middle.
-    const Knobs knobs = c.mode == Echo ? Knobs{c.reverb, kTop, kTop, kJustAboveMiddle} : Knobs{c.reverb, 0.0f, kTop, 0.5f};
+    const Knobs knobs =
+        c.mode == Echo ? Knobs{c.reverb, kTop, kTop, kJustAboveMiddle} : Knobs{c.reverb, 0.0f, kTop, 0.5f};
     Pedal p(c.mode, knobs);
     p.runSilence(20000);
     p.runSignal(noise(0.5, 4800));

@@ -3,10 +3,10 @@
 // presses at a few sample rates, and after every block their outputs, user
 // duties and whole state must be equal, bit for bit.
 
+#include "CoreStateDifferences.h"
 #include "EmbeddedPrograms.h"
 #include "FXCoreCore.h"
 #include "FXCoreProgram.h"
-#include "CoreStateDifferences.h"
 #include "NativePrograms.h"
 
 #include <gtest/gtest.h>

@@ -28,7 +28,6 @@ constexpr double kUpRampRate = kSampleRate / 2048.0;
 constexpr double kDownRampRate = kSampleRate / 4096.0;
 constexpr double kWholeCycleTone = 6.0 * kSampleRate / 1024.0; // 281.25 Hz
 
-
 // A steady tone through SHIMMER; the shifter's output and the pedal's output
 // over the last second.
 struct ShimmerRun {

@@ -25,10 +25,10 @@
 #include <vector>
 
 // Ends the test as skipped when there is no X display to open windows on.
-#define FXTEST_REQUIRE_DISPLAY()                                                                            \
-    do {                                                                                                    \
-        if (!fxtest::hasDisplay())                                                                          \
-            GTEST_SKIP() << "no X display (DISPLAY is not set); tools/run_tests.sh runs these under Xvfb"; \
+#define FXTEST_REQUIRE_DISPLAY()                                                                                       \
+    do {                                                                                                               \
+        if (!fxtest::hasDisplay())                                                                                     \
+            GTEST_SKIP() << "no X display (DISPLAY is not set); tools/run_tests.sh runs these under Xvfb";             \
     } while (false)
 
 namespace fxtest {

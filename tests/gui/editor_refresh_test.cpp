@@ -51,7 +51,8 @@ TEST(EditorRefresh, APotToggleShowsTheNearestOfItsThreeValues) {
     // A click sends the position's value to the pot; the gestures carry the place id.
     h.setParam(kParamPot0 + 4, 0.1);
     h.editor().onTimer(); // down
-    for (const auto& [y, value] : {std::pair{kToggleUpY, 0.5}, std::pair{kToggleMiddleY, 1.0}, std::pair{kToggleDownY, 0.0}}) {
+    for (const auto& [y, value] :
+         {std::pair{kToggleUpY, 0.5}, std::pair{kToggleMiddleY, 1.0}, std::pair{kToggleDownY, 0.0}}) {
         h.plugin->guiClickForTesting(kToggleX, y);
         EXPECT_EQ(h.plugin->paramValue(kParamPot0 + 4), value);
         EXPECT_EQ(h.process(), (Events{gestureBegin(104), valueEvent(104, value), gestureEnd(104)})) << y;

@@ -114,8 +114,8 @@ TEST(EditorScreen, TwoEditorsInOneProcessAndTheFirstPlugInGoes) {
     EXPECT_TRUE(second.host.timers.empty());
     first->loop.add(second.host, &second.plugin->clapPlugin);
     second.setParam(kParamPot0 + 1, 0.125);
-    ASSERT_TRUE(first->loop.runUntil([&] { return second.control(kParamPot0 + 1)->getValueNormalized() == 0.125f; },
-                                     5s))
+    ASSERT_TRUE(
+        first->loop.runUntil([&] { return second.control(kParamPot0 + 1)->getValueNormalized() == 0.125f; }, 5s))
         << "the second editor refreshes through the first host's loop";
 
     // The first plug-in goes, editor open: its host is left with nothing,
@@ -125,8 +125,8 @@ TEST(EditorScreen, TwoEditorsInOneProcessAndTheFirstPlugInGoes) {
     EXPECT_EQ(second.host.fds.size(), 1u);
     EXPECT_FALSE(second.host.timers.empty());
     second.setParam(kParamPot0 + 1, 0.75);
-    EXPECT_TRUE(second.loop.runUntil([&] { return second.control(kParamPot0 + 1)->getValueNormalized() == 0.75f; },
-                                     5s));
+    EXPECT_TRUE(
+        second.loop.runUntil([&] { return second.control(kParamPot0 + 1)->getValueNormalized() == 0.75f; }, 5s));
     Rgb seen{};
     EXPECT_TRUE(runUntilPixel(second, kLedX, kLedY, litBlue, seen)) << "still drawing; seen " << text(seen);
 }

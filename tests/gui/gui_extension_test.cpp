@@ -30,8 +30,8 @@ TEST(GuiExtension, OffersX11NeverFloating) {
         bool floating;
         bool supported;
     };
-    const Case cases[] = {{"x11", false, true},    {"x11", true, false},   {"cocoa", false, false},
-                          {"cocoa", true, false},  {"X11", false, false},  {"win32", false, false},
+    const Case cases[] = {{"x11", false, true},      {"x11", true, false},   {"cocoa", false, false},
+                          {"cocoa", true, false},    {"X11", false, false},  {"win32", false, false},
                           {"wayland", false, false}, {nullptr, false, false}};
     for (const Case& c : cases)
         EXPECT_EQ(gui->is_api_supported(p, c.api, c.floating), c.supported) << (c.api ? c.api : "null") << c.floating;

@@ -163,8 +163,8 @@ public:
         int fds[2];
         if (pipe(fds) != 0) return fail("no pipe");
         const std::string displayFd = std::to_string(fds[1]);
-        const char* args[] = {"Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", "640x480x24",
-                              "-nolisten", "tcp", nullptr};
+        const char* args[] = {"Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+                              "tcp",  nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);

@@ -5,15 +5,13 @@
 namespace fxtest {
 
 ProbePlugin::ProbePlugin(double rate, fxhost::HostContext* host)
-    : table({{"probe", probeHex(), ""}}),
-      plugin(std::make_unique<fxcoreplug::FXCorePlugin>(host ? host->clapHost() : nullptr, table.records(),
-                                                        table.count())) {
+    : table({{"probe", probeHex(), ""}}), plugin(std::make_unique<fxcoreplug::FXCorePlugin>(
+                                              host ? host->clapHost() : nullptr, table.records(), table.count())) {
     plugin->activate(rate, 1, 4096);
 }
 
 HostedPlugin::HostedPlugin(std::vector<ProgramTable::Entry> entries)
-    : table(std::move(entries)),
-      object(new fxcoreplug::FXCorePlugin(host.clapHost(), table.records(), table.count())),
+    : table(std::move(entries)), object(new fxcoreplug::FXCorePlugin(host.clapHost(), table.records(), table.count())),
       instance(fxhost::PluginInstance::adopt(host, &object->clapPlugin)) {}
 
 std::vector<uint8_t> savedState(fxhost::PluginInstance& plugin) {

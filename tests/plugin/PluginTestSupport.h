@@ -40,7 +40,8 @@ std::vector<uint8_t> savedState(fxhost::PluginInstance& plugin);
 
 // One process call of `frames` frames.
 inline clap_process_status runBlock(fxcoreplug::FXCorePlugin& plugin, fxhost::AudioBlock& block, uint32_t frames,
-                                    const fxhost::InputEvents* in = nullptr, const fxhost::OutputEvents* out = nullptr) {
+                                    const fxhost::InputEvents* in = nullptr,
+                                    const fxhost::OutputEvents* out = nullptr) {
     const clap_process p = block.process(frames, in ? in->list() : nullptr, out ? out->list() : nullptr);
     return plugin.process(&p);
 }

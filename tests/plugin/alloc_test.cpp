@@ -29,8 +29,8 @@ void* allocate(std::size_t size, std::size_t alignment) {
     }
     size = size ? size : 1;
     void* p = alignment > alignof(std::max_align_t)
-        ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-        : std::malloc(size);
+                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                  : std::malloc(size);
     if (!p) throw std::bad_alloc();
     return p;
 }
@@ -142,8 +142,8 @@ TEST(StateLoadAllocations, MemoryExhaustedAnywhereChangesNothing) {
     };
     p.setParamFromGui(kParamPot0, 0.125);
     const std::vector<uint8_t> before = save();
-    const auto blob = fxtest::StateBlob::make(2, {{kParamPot0, 0.75}, {kParamMode, 2}}, "custom", fxtest::probeHex(),
-                                              "(loaded)");
+    const auto blob =
+        fxtest::StateBlob::make(2, {{kParamPot0, 0.75}, {kParamMode, 2}}, "custom", fxtest::probeHex(), "(loaded)");
     int failures = 0;
     bool loaded = false;
     for (long k = 0; !loaded && k < 10000; ++k) {

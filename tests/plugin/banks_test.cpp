@@ -11,8 +11,8 @@ namespace {
 
 using fxcoreplug::FXCorePlugin;
 using fxcoreplug::kParamMode;
-using fxcoreplug::kParamSw0;
 using fxcoreplug::kParamProgram;
+using fxcoreplug::kParamSw0;
 using fxtest::ProgramTable;
 using Modes = std::vector<int32_t>;
 
@@ -95,7 +95,8 @@ TEST(Banks, GroupingFillsGapsAndLaterSlotsWin) {
 }
 
 TEST(Banks, AProgramThatFailsToLoadLeavesItsSlotEmptyButKeepsItsNames) {
-    const ProgramTable table({{"bad_0", fxtest::kBrokenHex, "NAME Broken\nPOT0 Knob"}, {"good_0", fxtest::probeHex(), ""}});
+    const ProgramTable table(
+        {{"bad_0", fxtest::kBrokenHex, "NAME Broken\nPOT0 Knob"}, {"good_0", fxtest::probeHex(), ""}});
     FXCorePlugin p(nullptr, table.records(), table.count());
     EXPECT_EQ(p.programs[0], nullptr);
     EXPECT_NE(p.programs[1], nullptr);
@@ -160,8 +161,8 @@ TEST(Banks, SelectionRoundsHalvesAwayAndClampsModes) {
         int slot;
     };
     const Case cases[] = {
-        {0, 0, 0},  {0, 1, 1},   {0.5, 0, 2},  {0.49, 0, 0}, {1, 1, 3},   {1, 7, 3},
-        {1, 1.5, 3}, {9, 0, 2},  {-3, 0, 0},   {0, -1, 0},   {NAN, 1, 1}, {1, NAN, 2},
+        {0, 0, 0},   {0, 1, 1}, {0.5, 0, 2}, {0.49, 0, 0}, {1, 1, 3},   {1, 7, 3},
+        {1, 1.5, 3}, {9, 0, 2}, {-3, 0, 0},  {0, -1, 0},   {NAN, 1, 1}, {1, NAN, 2},
     };
     for (const Case& c : cases) {
         p.paramValues[13].store(c.program); // straight stores: NaN and out-of-range values too
@@ -288,8 +289,7 @@ TEST(Banks, TwoCustomLoadsAppendLoadedOnceAndApplyEachTime) {
     ASSERT_TRUE(h.plugin.loadCustomHex(fxtest::swapHex(), "second", error));
     EXPECT_NE(h.plugin.programs[2].get(), first);
     EXPECT_EQ(h.plugin.customGeneration.load(), 2);
-    EXPECT_EQ(banksOf(h.plugin),
-              (std::vector<std::pair<std::string, Modes>>{{"p", {0, 1}}, {"(loaded)", {2}}}));
+    EXPECT_EQ(banksOf(h.plugin), (std::vector<std::pair<std::string, Modes>>{{"p", {0, 1}}, {"(loaded)", {2}}}));
     h.block.input(0).assign(32, 0.25f);
     h.run();
     EXPECT_EQ(h.block.output(1)[31], 0.25f); // same slot, new generation: the second program runs

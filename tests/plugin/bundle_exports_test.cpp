@@ -18,8 +18,10 @@ std::vector<std::string> definedDynamicSymbols(const std::string& path) {
     while (std::fgets(line, sizeof(line), pipe)) {
         std::istringstream fields(line);
         std::string address, type, name;
-        if (fields >> address >> type >> name) names.push_back(name);
-        else names.push_back(std::string("?") + line);
+        if (fields >> address >> type >> name)
+            names.push_back(name);
+        else
+            names.push_back(std::string("?") + line);
     }
     EXPECT_EQ(pclose(pipe), 0);
     return names;

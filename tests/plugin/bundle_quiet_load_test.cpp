@@ -29,8 +29,8 @@ TEST_F(QuietLoad, NothingIsWrittenFromFoldersOfAnyDepth) {
     };
     const Case cases[] = {
         {"/tmp/FXCorePedal_" + std::to_string(getpid()) + ".clap", "", ""}, // two components
-        {top + "/FXCorePedal.clap", "", ""},                                  // three, like /root/.clap/...
-        {top + "/FXCorePedal.clap", top, "./FXCorePedal.clap"},               // relative to the host's folder
+        {top + "/FXCorePedal.clap", "", ""},                                // three, like /root/.clap/...
+        {top + "/FXCorePedal.clap", top, "./FXCorePedal.clap"},             // relative to the host's folder
         {top + "/a/FXCorePedal.clap", "", ""},
         {top + "/a/b/c/d/FXCorePedal.clap", "", ""},
         {FXCORE_BUNDLE_PATH, "", ""}, // the build tree

@@ -200,7 +200,8 @@ TEST_F(BundleRoad, BuffersOfEveryShape) {
         int in;
         int out;
     };
-    for (const Case c : {Case{2, 2}, Case{1, 1}, Case{AudioBlock::kNoPort, 2}, Case{2, 0}, Case{2, AudioBlock::kNoPort}}) {
+    for (const Case c :
+         {Case{2, 2}, Case{1, 1}, Case{AudioBlock::kNoPort, 2}, Case{2, 0}, Case{2, AudioBlock::kNoPort}}) {
         AudioBlock shaped(128, c.in, c.out);
         for (int ch = 0; ch < c.in; ++ch) shaped.input(ch).assign(128, 0.1f);
         const clap_process p = shaped.process(128, none.list(), nullptr);
@@ -274,7 +275,7 @@ TEST(BundleReload, LoadsFromShallowFolders) {
     const std::string unique = std::to_string(getpid());
     const std::filesystem::path places[] = {
         "/tmp/fxcore_bundle_" + unique + "/FXCorePedal.clap",     // three levels
-        "/tmp/FXCorePedal_" + unique + ".clap",                    // two
+        "/tmp/FXCorePedal_" + unique + ".clap",                   // two
         "/tmp/fxcore_bundle_" + unique + "/a/b/FXCorePedal.clap", // deep enough
     };
     for (const auto& place : places) {

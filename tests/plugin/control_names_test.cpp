@@ -99,8 +99,9 @@ TEST(ControlNames, LabelsKeepEveryByteButTheAsciiBlanksAround) {
 }
 
 TEST(ControlNames, CommentMarksAreStrippedSoKeywordCommentsAreLive) {
-    const ControlNames n = ControlNames::parse(" ; # ;# POT0 REVERB\n"
-                                               "; POT1 as DELAY, POT2 as MIX and POT3 as TWEAK -- the panel's own reading\n");
+    const ControlNames n =
+        ControlNames::parse(" ; # ;# POT0 REVERB\n"
+                            "; POT1 as DELAY, POT2 as MIX and POT3 as TWEAK -- the panel's own reading\n");
     EXPECT_EQ(n.pots[0].label, "REVERB");
     EXPECT_EQ(n.pots[1].type, Slot::Pot);
     EXPECT_EQ(n.pots[1].label, "as DELAY, POT2 as MIX and POT3 as TWEAK -- the panel's own reading");
@@ -170,10 +171,14 @@ TEST(ControlNames, LedLinesAssignTheFlagEveryTime) {
         bool combined;
     };
     const Case cases[] = {
-        {"LEDS CENTER", true},        {"LAMPS centre", true},
-        {"LEDS BiColor", true},       {"LEDS bicolour", true},
-        {"LEDS Combined", true},      {"LEDS separate", false},
-        {"LEDS CENTRE x", false},     {"LEDS CENTER\nLAMPS two", false},
+        {"LEDS CENTER", true},
+        {"LAMPS centre", true},
+        {"LEDS BiColor", true},
+        {"LEDS bicolour", true},
+        {"LEDS Combined", true},
+        {"LEDS separate", false},
+        {"LEDS CENTRE x", false},
+        {"LEDS CENTER\nLAMPS two", false},
         {"LAMPS two\nLEDS CENTER", true},
     };
     for (const Case& c : cases) EXPECT_EQ(ControlNames::parse(c.text).combinedLeds, c.combined) << c.text;

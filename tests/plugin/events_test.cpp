@@ -79,7 +79,7 @@ TEST(Events, AnyChannelCountsButOnlyControlChanges) {
         uint8_t status;
         bool acts;
     };
-    const Case cases[] = {{0xB0, true}, {0xBF, true}, {0xB7, true}, {0x90, false}, {0x80, false},
+    const Case cases[] = {{0xB0, true},  {0xBF, true},  {0xB7, true},  {0x90, false}, {0x80, false},
                           {0xE0, false}, {0xA0, false}, {0xF0, false}, {0x30, false}};
     for (const Case& c : cases) {
         fxtest::ProbePlugin probe;

@@ -27,7 +27,8 @@ TEST(GuiQueue, SetParamMapsStoresAndQueues) {
         double stored;
         double queued;
     };
-    const Case cases[] = {{500, 0.75, 12.0, 12.0}, {100, 1.25, 1.0, 1.25}, {402, 0.5, 3.5, 3.5}, {501, -1.0, -24.0, -72.0}};
+    const Case cases[] = {
+        {500, 0.75, 12.0, 12.0}, {100, 1.25, 1.0, 1.25}, {402, 0.5, 3.5, 3.5}, {501, -1.0, -24.0, -72.0}};
     for (const Case& c : cases) {
         GuiHarness h;
         h.p.guiSetParam(c.id, c.x);
@@ -145,8 +146,8 @@ TEST(GuiQueue, ProcessDrainsAtTheEndOfTheBlockAndSeesValuesAtItsStart) {
     fxtest::runBlock(h.p, block, 16, &in, &out);
     EXPECT_EQ(fxtest::potFromSample(block.output(1)[0]), 3072); // at the block's start
     // MIDI echoes come as they happen, the panel's records at the end.
-    EXPECT_EQ(out.types(), (std::vector<uint16_t>{CLAP_EVENT_PARAM_VALUE, CLAP_EVENT_PARAM_GESTURE_BEGIN,
-                                                  CLAP_EVENT_PARAM_VALUE}));
+    EXPECT_EQ(out.types(),
+              (std::vector<uint16_t>{CLAP_EVENT_PARAM_VALUE, CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_VALUE}));
     EXPECT_EQ(out.paramChanges(), (Changes{{101, 1.0}, {100, 0.75}}));
 
     // Without an output list the records wait.

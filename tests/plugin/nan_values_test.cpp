@@ -56,8 +56,7 @@ const Route kRoutes[] = {
      },
      false},
     {"panel, normalised", [](HostedPlugin& p, uint32_t id, double value) { p.object->guiSetParam(id, value); }, true},
-    {"panel, plain value",
-     [](HostedPlugin& p, uint32_t id, double value) { p.object->guiSetParamValue(id, value); },
+    {"panel, plain value", [](HostedPlugin& p, uint32_t id, double value) { p.object->guiSetParamValue(id, value); },
      true},
 };
 

@@ -111,8 +111,8 @@ TEST(Params, PotAndSwitchIndicesAndTheirIds) {
         int switchIndex;
     };
     const Case cases[] = {
-        {99, -1, -1},  {100, 0, -1}, {105, 5, -1}, {106, -1, -1}, {199, -1, -1}, {200, -1, 0},
-        {204, -1, 4},  {205, -1, -1}, {300, -1, -1}, {301, -1, 5},  {402, -1, -1},
+        {99, -1, -1}, {100, 0, -1},  {105, 5, -1},  {106, -1, -1}, {199, -1, -1}, {200, -1, 0},
+        {204, -1, 4}, {205, -1, -1}, {300, -1, -1}, {301, -1, 5},  {402, -1, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(potIndexFor(c.id), c.pot) << c.id;
@@ -172,10 +172,10 @@ TEST(Params, ParsedNamesDecideNamesModulesAndVisibility) {
         bool hidden;
     };
     const Case cases[] = {
-        {100, "Level", "My Pedal", false}, {101, "Tone", "My Pedal", true},    {102, "Modes", "My Pedal", true},
-        {103, "Range", "My Pedal", false}, {104, "POT4", "My Pedal", true},    {105, "POT5", "My Pedal", true},
-        {200, "SW0", "My Pedal", true},    {202, "Boost", "My Pedal", false},  {300, "Bypass", "My Pedal", true},
-        {301, "TAP", "My Pedal", true},    {400, "Program", "Program", false}, {401, "Monitor", "Program", false},
+        {100, "Level", "My Pedal", false}, {101, "Tone", "My Pedal", true},      {102, "Modes", "My Pedal", true},
+        {103, "Range", "My Pedal", false}, {104, "POT4", "My Pedal", true},      {105, "POT5", "My Pedal", true},
+        {200, "SW0", "My Pedal", true},    {202, "Boost", "My Pedal", false},    {300, "Bypass", "My Pedal", true},
+        {301, "TAP", "My Pedal", true},    {400, "Program", "Program", false},   {401, "Monitor", "Program", false},
         {402, "Mode", "Program", true},    {500, "Input Trim", "Levels", false}, {501, "Output Trim", "Levels", false},
     };
     for (const Case& c : cases) {

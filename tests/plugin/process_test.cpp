@@ -82,7 +82,8 @@ TEST(Process, AnyEventTakenCausesAProgramCheckAndARefreshAtItsFrame) {
         InputEvents e;
         e.paramValue(10, kParamPot0 + 3, 0.0, 1).paramMod(10, kParamPot0, 0.5).gestureBegin(10, kParamPot0);
         e.midi(10, 0x90, 60, 100, 0, 1);
-        for (uint32_t k = 0; k < e.size(); ++k) kinds.push_back(*reinterpret_cast<const fxhost::AnyEvent*>(e.list()->get(e.list(), k)));
+        for (uint32_t k = 0; k < e.size(); ++k)
+            kinds.push_back(*reinterpret_cast<const fxhost::AnyEvent*>(e.list()->get(e.list(), k)));
     }
     for (const fxhost::AnyEvent& kind : kinds) {
         fxtest::ProbePlugin probe(1000);
@@ -91,7 +92,8 @@ TEST(Process, AnyEventTakenCausesAProgramCheckAndARefreshAtItsFrame) {
         const clap_process p = block.process(64, &list.list, nullptr);
         probe.plugin->process(&p);
         for (int i = 0; i < 64; ++i)
-            ASSERT_EQ(potFromSample(block.output(1)[size_t(i)]), i < 10 ? kPot050 : kPot075) << kind.header.type << " " << i;
+            ASSERT_EQ(potFromSample(block.output(1)[size_t(i)]), i < 10 ? kPot050 : kPot075)
+                << kind.header.type << " " << i;
         EXPECT_EQ(probe.plugin->paramValue(kParamPot0 + 3), 0.5); // nothing changed by the event
     }
 
@@ -260,7 +262,8 @@ TEST(Process, MissingInputsReadAsZero) {
         bool dropData;
         int nullChannel;
     };
-    const Case cases[] = {{AudioBlock::kNoPort, false, -1}, {0, false, -1}, {2, true, -1}, {2, false, 0}, {2, false, 1}};
+    const Case cases[] = {
+        {AudioBlock::kNoPort, false, -1}, {0, false, -1}, {2, true, -1}, {2, false, 0}, {2, false, 1}};
     for (const Case& c : cases) {
         fxtest::ProbePlugin probe;
         probe.plugin->setParamFromGui(kParamMonitor, 1);

@@ -196,7 +196,8 @@ TEST(ProgramHandover, BothThreadsAtOnce) {
             if (published.size() < bankCount) ++seen.fewerBanks;
             bankCount = published.size();
             for (size_t i = 0; i < published.size(); ++i)
-                if (published[i].name != std::to_string(i) || published[i].modes != std::vector<int32_t>(i % 3 + 1, int32_t(i)))
+                if (published[i].name != std::to_string(i) ||
+                    published[i].modes != std::vector<int32_t>(i % 3 + 1, int32_t(i)))
                     ++seen.tornBanks;
             if (handover.takeReapplyRequest()) request = lastRequest.load(std::memory_order_relaxed);
         };
@@ -212,7 +213,8 @@ TEST(ProgramHandover, BothThreadsAtOnce) {
         if (serial % 7 == 0) handover.freeRetiredPrograms();
         if (serial % (kPrograms / kBanks) == 0) {
             const size_t i = banks.size();
-            EXPECT_EQ(handover.appendBank(banks, {std::to_string(i), std::vector<int32_t>(i % 3 + 1, int32_t(i))}), int(i));
+            EXPECT_EQ(handover.appendBank(banks, {std::to_string(i), std::vector<int32_t>(i % 3 + 1, int32_t(i))}),
+                      int(i));
         }
         lastRequest.store(serial, std::memory_order_relaxed);
         handover.requestReapply();

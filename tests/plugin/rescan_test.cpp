@@ -29,7 +29,7 @@ std::vector<fxtest::ProgramTable::Entry> rescanTable() {
     return {
         {"a_0", hex, kNames},
         {"a_1", hex, kNames},
-        {"a_2", hex, "TITLE Pedal\nPOT0 Tone\nSW0 Boost\n"},          // a pot's name
+        {"a_2", hex, "TITLE Pedal\nPOT0 Tone\nSW0 Boost\n"},           // a pot's name
         {"a_3", hex, "TITLE Pedal\nPOT0 Level\nSW0 Boost\nSW1 SW1\n"}, // "SW1" shown, same name
         {"a_4", hex, "TITLE Other\nPOT0 Level\nSW0 Boost\n"},          // the module
         {"b", hex, kNames},

@@ -108,8 +108,8 @@ TEST(StateSave, ValuesAsStoredCustomProgramAndSelectedBank) {
     StatePlugin p;
     std::string error;
     ASSERT_TRUE(p->loadCustomHex(kCustomA, "my program", error));
-    p->slotFor(kParamPot0)->store(1.5);          // saved as stored, not clamped
-    p->slotFor(kParamProgram)->store(0.6);       // rounds to bank 1
+    p->slotFor(kParamPot0)->store(1.5);    // saved as stored, not clamped
+    p->slotFor(kParamProgram)->store(0.6); // rounds to bank 1
     auto v = values(*p);
     const auto expected = StateBlob::make(2, pairsOf(v), "my program", kCustomA, "other");
     EXPECT_EQ(save(*p), expected.data());
@@ -260,7 +260,8 @@ TEST(StateLoad, Pairs) {
         {"a NaN after a pair of the same id leaves that pair's value",
          {{kParamOutputTrim, -9}, {kParamOutputTrim, -nan}},
          {{kParamOutputTrim, -9}}},
-        {"infinities clamp", {{kParamInputTrim, INFINITY}, {kParamOutputTrim, -INFINITY}},
+        {"infinities clamp",
+         {{kParamInputTrim, INFINITY}, {kParamOutputTrim, -INFINITY}},
          {{kParamInputTrim, 24}, {kParamOutputTrim, -24}}},
     };
     for (const Case& c : cases) {
@@ -491,7 +492,8 @@ void prepare(FXCorePlugin& p, Before before) {
     if (before == Before::Fresh) return;
     std::string error;
     ASSERT_TRUE(p.loadCustomHex(kCustomA, "held", error)); // "(loaded)", mode 0
-    for (const uint32_t id : {uint32_t(kParamPot0), kParamPot0 + 4, uint32_t(kParamInputTrim), uint32_t(kParamOutputTrim)})
+    for (const uint32_t id :
+         {uint32_t(kParamPot0), kParamPot0 + 4, uint32_t(kParamInputTrim), uint32_t(kParamOutputTrim)})
         p.setParamFromGui(id, -1);
 }
 
@@ -515,8 +517,8 @@ TEST(StateLoad, ABlobCutAnywhereChangesNothing) {
                 // The cut at every byte; the other two faults at every byte of
                 // the header, the pairs and the name and at some inside the HEX.
                 if (fault != Fault::End && cut > 260 && cut % 97 != 0 && cut + 8 < blob.size()) continue;
-                SCOPED_TRACE(testing::Message() << "before " << int(before) << ", fault " << int(fault) << " at byte "
-                                                << cut);
+                SCOPED_TRACE(testing::Message()
+                             << "before " << int(before) << ", fault " << int(fault) << " at byte " << cut);
                 StatePlugin p;
                 prepare(*p, before);
                 const Snapshot expected = snapshot(*p);

@@ -27,7 +27,8 @@ constexpr bool kThreadsChecked = true;
 struct CheckedPlugin {
     CheckedPlugin() {
         host.offerThreadCheck = true;
-        instance = fxhost::PluginInstance::adopt(host, &(new FXCorePlugin(host.clapHost(), table.records(), table.count()))->clapPlugin);
+        instance = fxhost::PluginInstance::adopt(
+            host, &(new FXCorePlugin(host.clapHost(), table.records(), table.count()))->clapPlugin);
         instance->activate(48000, 1, 64);
     }
     // Runs `call` on a thread of its own that the host calls its audio thread.

@@ -60,7 +60,9 @@ public:
         }
         return *this;
     }
-    HexTextBuilder& record(uint8_t type, uint16_t address, const Bytes& bytes) { return line(hexRecord(type, address, bytes)); }
+    HexTextBuilder& record(uint8_t type, uint16_t address, const Bytes& bytes) {
+        return line(hexRecord(type, address, bytes));
+    }
     HexTextBuilder& eof() { return line(":00000001FF"); }
     HexTextBuilder& line(const std::string& text) {
         m_text += text;

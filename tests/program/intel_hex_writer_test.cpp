@@ -111,7 +111,6 @@ struct LayoutCase {
 };
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.words << " words"; }
 
-
 class WriterLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(WriterLayout, SectionsInSixtyFourByteRecordsThenTheEndRecord) {
@@ -188,7 +187,6 @@ struct BuiltInPresetsCase {
     unsigned mregSum, cregSum, sfrSum;
 };
 void PrintTo(const BuiltInPresetsCase& c, std::ostream* os) { *os << c.label; }
-
 
 class WriterChecksums : public testing::TestWithParam<BuiltInPresetsCase> {};
 
@@ -273,7 +271,6 @@ struct UnrepresentableCase {
 };
 void PrintTo(const UnrepresentableCase& c, std::ostream* os) { *os << c.label; }
 
-
 class WriterLimits : public testing::TestWithParam<UnrepresentableCase> {};
 
 TEST_P(WriterLimits, KeepWhatTheImageHolds) {
@@ -295,8 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The chip reads a smoothing shift modulo 32, so its low five bits keep its effect.
         UnrepresentableCase{"ShiftAboveThirtyOne", [](auto& p) { p.sfr[11] = 42; }, [](auto& p) { p.sfr[11] = 10; }},
         UnrepresentableCase{"NegativeShift", [](auto& p) { p.sfr[15] = -1; }, [](auto& p) { p.sfr[15] = 31; }},
-        UnrepresentableCase{"TimingAboveRange", [](auto& p) { p.tapLongPress = 70000; }, [](auto& p) { p.tapLongPress = 65535; }},
-        UnrepresentableCase{"NegativeTiming", [](auto& p) { p.switchDebounce = -5; }, [](auto& p) { p.switchDebounce = 0; }},
+        UnrepresentableCase{"TimingAboveRange", [](auto& p) { p.tapLongPress = 70000; },
+                            [](auto& p) { p.tapLongPress = 65535; }},
+        UnrepresentableCase{"NegativeTiming", [](auto& p) { p.switchDebounce = -5; },
+                            [](auto& p) { p.switchDebounce = 0; }},
         UnrepresentableCase{"ExtraTimingsClamped",
                             [](auto& p) {
                                 p.extraTiming0 = 1 << 20;

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::temp_directory_path() /
-                ("fxcore_program_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+              ("fxcore_program_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -51,7 +51,6 @@ struct NameCase {
     const char* name;
 };
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
-
 
 class ProgramFileNames : public ProgramFile, public testing::WithParamInterface<NameCase> {};
 
@@ -87,8 +86,7 @@ TEST_F(ProgramFile, FailedLoadSetsNoNameButClearsTheProgram) {
     p.words = {1, 2, 3};
     const auto r = p.loadFromFile(write("bad.hex", ":00000001FF\n"));
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error,
-              "No program section at HEX address 6144; this does not look like an assembled FXCore program");
+    EXPECT_EQ(r.error, "No program section at HEX address 6144; this does not look like an assembled FXCore program");
     EXPECT_EQ(p.name, "");
     EXPECT_TRUE(p.words.empty());
 }

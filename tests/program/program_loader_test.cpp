@@ -11,8 +11,8 @@
 
 using fxcore::FXCoreProgram;
 using fxcoretest::Bytes;
-using fxcoretest::HexTextBuilder;
 using fxcoretest::hexRecord;
+using fxcoretest::HexTextBuilder;
 using fxcoretest::le32;
 using fxcoretest::withChecksum;
 using testing::ElementsAre;
@@ -26,9 +26,7 @@ const char* const kNoProgram =
 const char* const kNoEof = "No end-of-file record; the HEX may be truncated";
 
 // A minimal valid program: one word and its checksum, then the end record.
-std::string oneWordProgram(uint32_t word = 0x12345678) {
-    return HexTextBuilder().program({word}).eof().str();
-}
+std::string oneWordProgram(uint32_t word = 0x12345678) { return HexTextBuilder().program({word}).eof().str(); }
 
 bool presetsEqual(const fxcore::FXCoreCore::Presets& a, const fxcore::FXCoreCore::Presets& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -102,7 +100,6 @@ struct RecordErrorCase {
 };
 void PrintTo(const RecordErrorCase& c, std::ostream* os) { *os << c.label; }
 
-
 class RecordErrors : public testing::TestWithParam<RecordErrorCase> {};
 
 TEST_P(RecordErrors, EndTheLoadWithTheLineAndReason) {
@@ -158,7 +155,6 @@ struct AcceptedCase {
 };
 void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.label; }
 
-
 class AcceptedRecords : public testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedRecords, LoadWithoutWarnings) {
@@ -169,15 +165,14 @@ TEST_P(AcceptedRecords, LoadWithoutWarnings) {
     EXPECT_THAT(p.words, ElementsAre(42u));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loader, AcceptedRecords,
-    testing::Values(AcceptedCase{"ExactlyElevenCharacters", ":00000001FF"},
-                    AcceptedCase{"BlanksAround", " \t :00000001FF\t  "},
-                    AcceptedCase{"EveryBlankKind", "\v\f :00000001FF \f\v\t"},
-                    AcceptedCase{"LowerCase", ":00000001ff"},
-                    AcceptedCase{"TrailingCharactersIgnored", ":00000001FFthis is ignored"},
-                    AcceptedCase{"EndRecordWithData", hexRecord(1, 0x1234, {0xAA, 0xBB})}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Loader, AcceptedRecords,
+                         testing::Values(AcceptedCase{"ExactlyElevenCharacters", ":00000001FF"},
+                                         AcceptedCase{"BlanksAround", " \t :00000001FF\t  "},
+                                         AcceptedCase{"EveryBlankKind", "\v\f :00000001FF \f\v\t"},
+                                         AcceptedCase{"LowerCase", ":00000001ff"},
+                                         AcceptedCase{"TrailingCharactersIgnored", ":00000001FFthis is ignored"},
+                                         AcceptedCase{"EndRecordWithData", hexRecord(1, 0x1234, {0xAA, 0xBB})}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ProgramLoad, LowerCaseDataDigitsAreAccepted) {
     std::string text = HexTextBuilder().program({0xABCDEF01}).eof().str();
@@ -199,7 +194,6 @@ struct LineEndCase {
 };
 void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.label; }
 
-
 class LineEnds : public testing::TestWithParam<LineEndCase> {};
 
 TEST_P(LineEnds, SplitRecordsAndNumberLines) {
@@ -220,8 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Loader, LineEnds,
                          testing::Values(LineEndCase{"LF", "\n", 3}, LineEndCase{"CR", "\r", 3},
                                          LineEndCase{"CRLF", "\r\n", 3},
                                          // LF, CR LF, CR: the CR LF in the middle is one line end.
-                                         LineEndCase{"LFCR", "\n\r", 4},
-                                         LineEndCase{"CRCRLF", "\r\r\n", 5}),
+                                         LineEndCase{"LFCR", "\n\r", 4}, LineEndCase{"CRCRLF", "\r\r\n", 5}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ProgramLoad, MixedLineEndsNumberEachLineOnce) {
@@ -281,8 +274,7 @@ TEST(ProgramAddresses, BytesPastTheImageAreDroppedSilently) {
     // PRG holds word 0 and a checksum at 10240..10241 written by a record that
     // runs four bytes past the image.
     Bytes tail = {0x00, 0x00, 0xEE, 0xEE, 0xEE, 0xEE}; // checksum 0 at 10240, then beyond
-    const std::string text =
-        HexTextBuilder().data(6144, le32({0})).data(10240, tail).eof().str();
+    const std::string text = HexTextBuilder().data(6144, le32({0})).data(10240, tail).eof().str();
     FXCoreProgram p = freshProgram();
     const auto r = p.loadFromText(text);
     EXPECT_TRUE(r.ok);
@@ -307,7 +299,6 @@ struct ExtendedAddressCase {
     bool loadsWord; // the word lands at 6144 and is the program
 };
 void PrintTo(const ExtendedAddressCase& c, std::ostream* os) { *os << c.label; }
-
 
 class ExtendedAddresses : public testing::TestWithParam<ExtendedAddressCase> {};
 
@@ -335,16 +326,22 @@ INSTANTIATE_TEST_SUITE_P(
         // Segment 0x0180 is 0x0180 << 4 = 6144.
         ExtendedAddressCase{"Segment", {hexRecord(2, 0, {0x01, 0x80})}, 0, true},
         ExtendedAddressCase{"LinearMovesOutOfImage", {hexRecord(4, 0, {0x00, 0x01})}, 6144, false},
-        ExtendedAddressCase{"LinearResetToZero", {hexRecord(4, 0, {0x00, 0x01}), hexRecord(4, 0, {0x00, 0x00})}, 6144, true},
+        ExtendedAddressCase{
+            "LinearResetToZero", {hexRecord(4, 0, {0x00, 0x01}), hexRecord(4, 0, {0x00, 0x00})}, 6144, true},
         ExtendedAddressCase{"LinearWithOneByteIgnored", {hexRecord(4, 0, {0x01})}, 6144, true},
         ExtendedAddressCase{"LinearWithThreeBytesIgnored", {hexRecord(4, 0, {0x00, 0x01, 0x00})}, 6144, true},
         ExtendedAddressCase{"SegmentWithOneByteIgnored", {hexRecord(2, 0, {0x01})}, 6144, true},
-        ExtendedAddressCase{"LaterLinearReplacesSegment", {hexRecord(2, 0, {0x01, 0x80}), hexRecord(4, 0, {0, 0})}, 6144, true},
+        ExtendedAddressCase{
+            "LaterLinearReplacesSegment", {hexRecord(2, 0, {0x01, 0x80}), hexRecord(4, 0, {0, 0})}, 6144, true},
         ExtendedAddressCase{"StaysInForce",
                             {hexRecord(4, 0, {0x00, 0x01}), hexRecord(0, 0, {1, 2, 3}), hexRecord(5, 0, {0, 0, 0, 0})},
                             6144,
                             false},
-        ExtendedAddressCase{"OtherTypesIgnored", {hexRecord(3, 0, {0x12, 0x34, 0, 0}), hexRecord(5, 0, {0, 0, 0x18, 0}), hexRecord(9, 0x1234, {})}, 6144, true}),
+        ExtendedAddressCase{
+            "OtherTypesIgnored",
+            {hexRecord(3, 0, {0x12, 0x34, 0, 0}), hexRecord(5, 0, {0, 0, 0x18, 0}), hexRecord(9, 0x1234, {})},
+            6144,
+            true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ProgramAddresses, AddressesWrapAroundTheTopOfTheAddressSpace) {
@@ -388,7 +385,6 @@ struct SectionCase {
 };
 void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.label; }
 
-
 class SectionExtents : public testing::TestWithParam<SectionCase> {};
 
 TEST_P(SectionExtents, DecideWhatIsLoadedAndChecked) {
@@ -418,13 +414,13 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"MregBytesAfterChecksumIgnored", 600, {0x77}, {}},
         SectionCase{"CregExtentOne", 2048, {0x05}, {"CREG section holds 0 registers, expected 16"}},
         SectionCase{"CregExtentTwo", 2048, {0x00, 0x00}, {"CREG section holds 0 registers, expected 16"}},
-        SectionCase{"CregExtentTwoBadSum", 2048, {0x01, 0x00}, {"CREG section holds 0 registers, expected 16", kCregSum}},
+        SectionCase{
+            "CregExtentTwoBadSum", 2048, {0x01, 0x00}, {"CREG section holds 0 registers, expected 16", kCregSum}},
         SectionCase{"CregFull", 2048, withChecksum(le32({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})), {}},
         SectionCase{"CregFullBadSum", 2048, withChecksum(Bytes(64, 1), -1), {kCregSum}},
         SectionCase{"CregMoreThanSixteen", 4095, {0x33}, {}}, // checksum at 2112 is 0, data all 0
         SectionCase{"SfrExtentOne", 4096, {0x01}, {kSfrShort}},
-        SectionCase{"SfrExtent47", 4096 + 46, {0x01}, {kSfrShort}},
-        SectionCase{"SfrExtent48", 4096 + 47, {0x01}, {}},
+        SectionCase{"SfrExtent47", 4096 + 46, {0x01}, {kSfrShort}}, SectionCase{"SfrExtent48", 4096 + 47, {0x01}, {}},
         SectionCase{"SfrExtent49", 4096 + 48, {0x01}, {}},
         SectionCase{"SfrExtent50Checked", 4096 + 47, {0x01, 0x00, 0x00}, {kSfrSum}},
         SectionCase{"SfrExtent50Good", 4096 + 47, {0x01, 0x01, 0x00}, {}},
@@ -523,7 +519,6 @@ struct PrgCase {
 };
 void PrintTo(const PrgCase& c, std::ostream* os) { *os << c.label; }
 
-
 class PrgExtents : public testing::TestWithParam<PrgCase> {};
 
 TEST_P(PrgExtents, DecideTheWordCount) {
@@ -541,10 +536,8 @@ INSTANTIATE_TEST_SUITE_P(Loader, PrgExtents,
                          testing::Values(PrgCase{"Absent", 0, false, 0, kNoProgram},
                                          PrgCase{"One", 1, false, 0, "Program section is empty"},
                                          PrgCase{"Five", 5, false, 0, "Program section is empty"},
-                                         PrgCase{"Six", 6, true, 1, ""},
-                                         PrgCase{"Nine", 9, true, 1, ""},
-                                         PrgCase{"Ten", 10, true, 2, ""},
-                                         PrgCase{"WholeImage", 4098, true, 1024, ""}),
+                                         PrgCase{"Six", 6, true, 1, ""}, PrgCase{"Nine", 9, true, 1, ""},
+                                         PrgCase{"Ten", 10, true, 2, ""}, PrgCase{"WholeImage", 4098, true, 1024, ""}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ProgramSections, PrgChecksumMismatchWarnsButLoads) {
@@ -592,8 +585,8 @@ TEST(ProgramWarnings, ShortSfrTakesTheSfrPlace) {
                                  .str();
     FXCoreProgram p = freshProgram();
     const auto r = p.loadFromText(text);
-    EXPECT_THAT(r.warnings, ElementsAre("CREG section holds 1 registers, expected 16", kSfrShort,
-                                        "PRG section checksum mismatch"));
+    EXPECT_THAT(r.warnings,
+                ElementsAre("CREG section holds 1 registers, expected 16", kSfrShort, "PRG section checksum mismatch"));
 }
 
 TEST(ProgramWarnings, ProgramErrorKeepsEarlierWarningsAndPresets) {

@@ -127,8 +127,8 @@ TEST_F(FxrenderCommand, DefaultRenderLetsTheSoundRingOut) {
         sf_writef_float(file, samples.data(), 48000);
         sf_close(file);
     }
-    for (const char* args : {"--mode shimmer", "--mode echo", "--mode mod",
-                             "--mode echo --reverb 1 --delay 1 --mix 1 --tweak 0"}) {
+    for (const char* args :
+         {"--mode shimmer", "--mode echo", "--mode mod", "--mode echo --reverb 1 --delay 1 --mix 1 --tweak 0"}) {
         SCOPED_TRACE(args);
         const std::string output = scratchPath("rang.wav");
         const CommandOutcome run = fxrender(input + " -o " + output + " " + args);
@@ -137,7 +137,8 @@ TEST_F(FxrenderCommand, DefaultRenderLetsTheSoundRingOut) {
         ASSERT_EQ(sound.frames(), 48000 + kPluginTail);
         const size_t lastHalfSecond = sound.samples.size() - 2 * 24000;
         double sum = 0;
-        for (size_t i = lastHalfSecond; i < sound.samples.size(); ++i) sum += double(sound.samples[i]) * sound.samples[i];
+        for (size_t i = lastHalfSecond; i < sound.samples.size(); ++i)
+            sum += double(sound.samples[i]) * sound.samples[i];
         const double rms = std::sqrt(sum / double(sound.samples.size() - lastHalfSecond));
         EXPECT_LT(20.0 * std::log10(std::max(rms, 1e-12)), -70.0);
     }
@@ -224,7 +225,8 @@ TEST_F(FxrenderCommand, CutShortInputRendersWhatIsThereWithAWarning) {
         ASSERT_EQ(in.frames(), c.framesThere);
         ASSERT_EQ(out.frames(), c.framesThere);
         for (size_t i = 0; i < out.frames(); ++i)
-            ASSERT_NEAR(out.samples[2 * i + 1], in.samples[i * size_t(c.channels) + size_t(c.channels) - 1], 1e-5f) << i;
+            ASSERT_NEAR(out.samples[2 * i + 1], in.samples[i * size_t(c.channels) + size_t(c.channels) - 1], 1e-5f)
+                << i;
     }
 }
 

@@ -56,7 +56,10 @@ int expectedSlot(const FXCorePlugin& p) {
 class Stress : public testing::Test {
 protected:
     Stress()
-        : table({{"k_0", fxtest::variantHex(0), ""}, {"k_1", fxtest::variantHex(1), ""}, {"k_2", fxtest::variantHex(2), ""}, {"other", fxtest::variantHex(3), ""}}),
+        : table({{"k_0", fxtest::variantHex(0), ""},
+                 {"k_1", fxtest::variantHex(1), ""},
+                 {"k_2", fxtest::variantHex(2), ""},
+                 {"other", fxtest::variantHex(3), ""}}),
           plugin(host.clapHost(), table.records(), table.count()) {
         plugin.activate(48000, 1, kFrames);
         for (int i = 0; i < 4; ++i) customs.push_back(fxtest::variantHex(10 + i));

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fxtest {
 
@@ -44,8 +44,8 @@ protected:
     // The files go when the test ends.
     std::string scratchPath(const std::string& leaf) {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_scratchFiles.push_back(::testing::TempDir() + info->test_suite_name() + "_" + std::to_string(getpid()) +
-                                 "_" + info->name() + "_" + leaf);
+        m_scratchFiles.push_back(::testing::TempDir() + info->test_suite_name() + "_" + std::to_string(getpid()) + "_" +
+                                 info->name() + "_" + leaf);
         return m_scratchFiles.back();
     }
 

@@ -47,7 +47,8 @@ inline void writeSines(const std::string& path, int rate, int channels, double s
     std::vector<float> samples(frames * size_t(channels));
     for (size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            samples[i * size_t(channels) + size_t(c)] = 0.5f * float(std::sin(2.0 * M_PI * 220.0 * (c + 1) * double(i) / rate));
+            samples[i * size_t(channels) + size_t(c)] =
+                0.5f * float(std::sin(2.0 * M_PI * 220.0 * (c + 1) * double(i) / rate));
     sf_writef_float(file, samples.data(), sf_count_t(frames));
     sf_close(file);
 }

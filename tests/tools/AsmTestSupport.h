@@ -24,8 +24,6 @@ inline uint32_t word(const std::string& source) {
     return w.size() == 1 ? w[0] : 0xDEADBEEFu;
 }
 
-inline std::vector<std::string> errors(const std::string& source) {
-    return assemble(source, "t.fxasm").errors;
-}
+inline std::vector<std::string> errors(const std::string& source) { return assemble(source, "t.fxasm").errors; }
 
 } // namespace fxcore::test

@@ -51,8 +51,7 @@ FormCase formCase(const Operation& op) {
 TEST(AssemblerEncoding, EveryOperationGivesItsNumberAndFields) {
     for (const Operation& op : kOperations) {
         const FormCase c = formCase(op);
-        const std::string source = std::string(op.name) + " " + c.operands +
-                                   "\n ABS R0\n ABS R0\ntarget: ABS R0\n";
+        const std::string source = std::string(op.name) + " " + c.operands + "\n ABS R0\n ABS R0\ntarget: ABS R0\n";
         const std::vector<uint32_t> w = words(source);
         ASSERT_EQ(w.size(), 4u) << op.name;
         EXPECT_EQ(w[0], opWord(op.number) | c.fields) << op.name;
@@ -119,10 +118,10 @@ TEST(AssemblerEncoding, ConstantsAndExpressions) {
     const Case cases[] = {
         {"(3 + 4) * 2", 14},
         {"1 + 2 * 3", 7},
-        {"1 << 2 + 1", 8},        // + binds tighter than <<
+        {"1 << 2 + 1", 8},           // + binds tighter than <<
         {"0xF0 | 0x0F & 0x3", 0xF3}, // & binds tighter than |
         {"~0 & 0xFF", 0xFF},
-        {"-7 / 2 + 10", 7},       // division truncates toward zero
+        {"-7 / 2 + 10", 7}, // division truncates toward zero
         {"-7 % 3 + 5", 4},
         {"0x8000 >> 15", 1},
         {"-16 >> 2 & 0xFFFF", 0xFFFC}, // arithmetic right shift
@@ -130,7 +129,7 @@ TEST(AssemblerEncoding, ConstantsAndExpressions) {
         {"65535", 0xFFFF},
         {"A * 2 + B", 13},
         {"+A", 5},
-        {"A - B - 1", 1},         // left to right
+        {"A - B - 1", 1}, // left to right
         {"A << B % 2", 10},
     };
     for (const Case& c : cases) {
@@ -152,12 +151,12 @@ TEST(AssemblerEncoding, FractionsScaleToTheirField) {
         {"MULH R0, 2 * 0.25", opWord(MULH) | 0x4000},
         {".equ HALF 0.5\nMULH R0, HALF / 2", opWord(MULH) | 8192},
         {"MULH R0, 0.99996948", opWord(MULH) | 32767},
-        {"MULH R0, 0.0000152587890625", opWord(MULH) | 1},       // exactly half a step: away from zero
+        {"MULH R0, 0.0000152587890625", opWord(MULH) | 1}, // exactly half a step: away from zero
         {"MULH R0, -0.0000152587890625", opWord(MULH) | 0xFFFF},
         {"MULH R0, 0.00001", opWord(MULH) | 0},
         {"ADDSH R0, -0.5", opWord(ADDSH) | 0xC000},
         {"MACLH R0, 0.75", opWord(MACLH) | 0x6000},
-        {"LDHK R0, -32768", opWord(LDHK) | 0x8000},              // integers are the upper half itself
+        {"LDHK R0, -32768", opWord(LDHK) | 0x8000}, // integers are the upper half itself
         {"LDHK R0, 32767", opWord(LDHK) | 0x7FFF},
         // k8: round(x * 128).
         {"MACLKD 0.5, 0", opWord(MACLKD) | fieldK8(64)},
@@ -169,14 +168,13 @@ TEST(AssemblerEncoding, FractionsScaleToTheirField) {
 }
 
 TEST(AssemblerEncoding, JumpsSkipToForwardLabels) {
-    const std::vector<uint32_t> w = words(
-        "        JZ   R1, done      ; 0: skips 2\n"
-        "        JMP  next          ; 1: skips 0\n"
-        "next:\n"
-        "        ABS  R0            ; 2\n"
-        "done:   JNN  ACC32, end    ; 3: skips 1\n"
-        "        ABS  R0            ; 4\n"
-        "end:                       ; the address after the last word\n");
+    const std::vector<uint32_t> w = words("        JZ   R1, done      ; 0: skips 2\n"
+                                          "        JMP  next          ; 1: skips 0\n"
+                                          "next:\n"
+                                          "        ABS  R0            ; 2\n"
+                                          "done:   JNN  ACC32, end    ; 3: skips 1\n"
+                                          "        ABS  R0            ; 4\n"
+                                          "end:                       ; the address after the last word\n");
     ASSERT_EQ(w.size(), 5u);
     EXPECT_EQ(w[0], opWord(JZ) | fieldRa(1) | fieldSkip(2));
     EXPECT_EQ(w[1], opWord(JMP) | fieldSkip(0));
@@ -199,12 +197,11 @@ TEST(AssemblerEncoding, ProgramOf1024WordsFits) {
 TEST(AssemblerEncoding, ListingShowsAddressWordAndSource) {
     const AssemblyResult r = assemble("; head\nstart: ADD R1, R2 ; sum\n\n  JMP end\nend: CLRL\n", "t.fxasm");
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.listing,
-              "                ; head\n"
-              "   0  06010002  start: ADD R1, R2 ; sum\n"
-              "\n"
-              "   1  B8000000    JMP end\n"
-              "   2  02000000  end: CLRL\n");
+    EXPECT_EQ(r.listing, "                ; head\n"
+                         "   0  06010002  start: ADD R1, R2 ; sum\n"
+                         "\n"
+                         "   1  B8000000    JMP end\n"
+                         "   2  02000000  end: CLRL\n");
 }
 
 TEST(AssemblerEncoding, CarriageReturnsAndTabsAreBlanks) {

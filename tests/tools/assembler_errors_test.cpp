@@ -146,13 +146,12 @@ TEST(AssemblerErrors, EachFaultIsReportedWithFileAndLine) {
 }
 
 TEST(AssemblerErrors, AllFaultyLinesAreReportedInLineOrder) {
-    const std::vector<std::string> e = errors(
-        "        JMP  missing\n"        // 1: found after the whole text is read
-        "        FOO  R1\n"             // 2
-        "        ADD  R1, R2\n"         // 3: fine
-        "        ADD  R99, R77\n"       // 4: two faults, one message
-        "x:      ABS  R0\n"
-        "x:      SHLK R0, 40\n");       // 6: duplicate label first
+    const std::vector<std::string> e = errors("        JMP  missing\n"  // 1: found after the whole text is read
+                                              "        FOO  R1\n"       // 2
+                                              "        ADD  R1, R2\n"   // 3: fine
+                                              "        ADD  R99, R77\n" // 4: two faults, one message
+                                              "x:      ABS  R0\n"
+                                              "x:      SHLK R0, 40\n"); // 6: duplicate label first
     EXPECT_EQ(e, (std::vector<std::string>{
                      "t.fxasm:1: undefined label 'missing'",
                      "t.fxasm:2: unknown operation 'FOO'",
@@ -212,8 +211,8 @@ TEST(AssemblerErrors, ExpressionsNestAtMost256LevelsDeep) {
         {"a million inversions", repeated("~", 1000000) + "5", -1},
         {"negated parentheses, 2 x 128 levels", repeated("-(", 128) + "3" + repeated(")", 128), 3},
         {"negated parentheses, 2 x 129 levels", repeated("-(", 129) + "3" + repeated(")", 129), -1},
-        {"side by side, each 200 deep", repeated("(", 200) + "1" + repeated(")", 200) + " + " + repeated("(", 200) +
-                                            "2" + repeated(")", 200), 3},
+        {"side by side, each 200 deep",
+         repeated("(", 200) + "1" + repeated(")", 200) + " + " + repeated("(", 200) + "2" + repeated(")", 200), 3},
         {"100,000 terms", repeated("1 + ", 99999) + "1", 100000},
     };
     for (const Case& c : cases) {

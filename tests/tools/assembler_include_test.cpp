@@ -47,11 +47,9 @@ TEST(AssemblerInclude, TheIncludedLinesStandInPlaceOfTheDirective) {
     ASSERT_TRUE(r.ok) << r.errors.front();
     EXPECT_EQ(files.read, std::vector<std::string>{"fw/common/frame.fxinc"}); // relative to the including file
     const std::vector<uint32_t> expected = {
-        opWord(ABS) | fieldRa(0),
-        opWord(MULH) | fieldRa(1) | fieldK16(0x4000),
+        opWord(ABS) | fieldRa(0),   opWord(MULH) | fieldRa(1) | fieldK16(0x4000),
         opWord(JMP) | fieldSkip(1), // the label counts words across the files
-        opWord(NEG) | fieldRa(2),
-        opWord(ABS) | fieldRa(3),
+        opWord(NEG) | fieldRa(2),   opWord(ABS) | fieldRa(3),
     };
     EXPECT_EQ(r.words, expected);
 }
@@ -74,7 +72,8 @@ struct IncludeFault {
 TEST(AssemblerInclude, FaultsNameTheFileAndLineTheyAreIn) {
     const IncludeFault cases[] = {
         {"fault inside the included file", "ABS R0\n.include \"bad.fxinc\"\n", "bad.fxinc:2: unknown operation 'FOO'"},
-        {"line after the include counts in its own file", ".include \"ok.fxinc\"\nBAR\n", "p.fxasm:2: unknown operation 'BAR'"},
+        {"line after the include counts in its own file", ".include \"ok.fxinc\"\nBAR\n",
+         "p.fxasm:2: unknown operation 'BAR'"},
         {"missing file", ".include \"none.fxinc\"\nABS R0\n", "p.fxasm:1: cannot read the included file 'none.fxinc'"},
         {"no quotes", ".include ok.fxinc\nABS R0\n", "p.fxasm:1: .include needs a file name in double quotes"},
         {"a file that includes itself", ".include \"loop.fxinc\"\n", "loop.fxinc:1: 'loop.fxinc' includes itself"},
@@ -177,7 +176,8 @@ TEST(AssemblerInclude, TheReadersReasonIsInTheMessage) {
         return false;
     };
     const AssemblyResult r = assemble("ABS R0\n.include \"common\"\n", "fw/p.fxasm", folderReader);
-    EXPECT_EQ(r.errors, std::vector<std::string>{"fw/p.fxasm:2: cannot read the included file 'fw/common': it is a folder"});
+    EXPECT_EQ(r.errors,
+              std::vector<std::string>{"fw/p.fxasm:2: cannot read the included file 'fw/common': it is a folder"});
 }
 
 TEST(AssemblerInclude, WithoutAReaderAnIncludeIsAnError) {

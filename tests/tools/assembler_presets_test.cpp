@@ -14,8 +14,8 @@ namespace {
 
 bool samePresets(const FXCoreCore::Presets& a, const FXCoreCore::Presets& b) {
     static_assert(sizeof(FXCoreCore::Presets) ==
-                  sizeof(int32_t) * (FXCoreCore::kCoreRegisters + FXCoreCore::kMemoryRegisters +
-                                     FXCoreCore::kSfrCount + 2 + 5),
+                      sizeof(int32_t) *
+                          (FXCoreCore::kCoreRegisters + FXCoreCore::kMemoryRegisters + FXCoreCore::kSfrCount + 2 + 5),
                   "Presets is all int32 without padding");
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -30,31 +30,30 @@ TEST(AssemblerPresets, WithoutDirectivesThePresetsAreTheDefaults) {
 }
 
 // Sets every kind of preset, each away from its default.
-const char kAllPresets[] =
-        ".equ BASE 100\n"
-        ".creg R0 0xC0000001\n"
-        ".creg 15 -5\n"
-        ".creg R1 0.5\n"
-        ".creg R2 1.0\n"
-        ".creg R3 -1.0\n"
-        ".mreg 0 1\n"
-        ".mreg MREG127 0xFFFFFFFF\n"
-        ".mreg BASE + 9, 0x0000F000\n"
-        ".sfr POT0_SHIFT 0\n"
-        ".sfr 15 31\n"
-        ".sfr LFO0_RATE 754975\n"
-        ".sfr lfo3_rate -1\n"
-        ".sfr RAMP0_RATE 7\n"
-        ".sfr 33 -2097152\n"
-        ".sfr TAP_MAX 0\n"
-        ".sfr TAP_PERIOD 1234\n"
-        ".timing tapLongPress 1\n"
-        ".timing TAPDEBOUNCE 2\n"
-        ".timing switchDebounce 65535\n"
-        ".timing extraTiming0 4\n"
-        ".timing extraTiming1 0\n"
-        ".userinit 0 1\n"
-        "ABS R0\n";
+const char kAllPresets[] = ".equ BASE 100\n"
+                           ".creg R0 0xC0000001\n"
+                           ".creg 15 -5\n"
+                           ".creg R1 0.5\n"
+                           ".creg R2 1.0\n"
+                           ".creg R3 -1.0\n"
+                           ".mreg 0 1\n"
+                           ".mreg MREG127 0xFFFFFFFF\n"
+                           ".mreg BASE + 9, 0x0000F000\n"
+                           ".sfr POT0_SHIFT 0\n"
+                           ".sfr 15 31\n"
+                           ".sfr LFO0_RATE 754975\n"
+                           ".sfr lfo3_rate -1\n"
+                           ".sfr RAMP0_RATE 7\n"
+                           ".sfr 33 -2097152\n"
+                           ".sfr TAP_MAX 0\n"
+                           ".sfr TAP_PERIOD 1234\n"
+                           ".timing tapLongPress 1\n"
+                           ".timing TAPDEBOUNCE 2\n"
+                           ".timing switchDebounce 65535\n"
+                           ".timing extraTiming0 4\n"
+                           ".timing extraTiming1 0\n"
+                           ".userinit 0 1\n"
+                           "ABS R0\n";
 
 TEST(AssemblerPresets, EachDirectiveFillsItsField) {
     const AssemblyResult r = assemble(kAllPresets, "t.fxasm");

@@ -68,13 +68,13 @@ TEST(Disassembler, EveryConstantValueRoundTrips) {
 
 TEST(Disassembler, WordsWithoutAStatementBecomeWordDirectives) {
     const std::vector<uint32_t> w = {
-        0x3A000000u,                              // operation 29 is undefined
-        0x01000000u,                              // bit 24 set
-        opWord(ABS) | fieldRa(3) | 0x5u,          // bits that ABS ignores
-        opWord(JMP) | fieldSkip(1) | (1u << 20),  // likewise, bits 23..12 of a jump
-        opWord(LDSF) | fieldRa(1) | fieldS6(50),  // no SFR 50
-        opWord(XFTAP) | (1u << 17),               // bit 17 is not part of XFTAP
-        opWord(JZ) | fieldRa(2) | fieldSkip(2),   // lands past the label after the last word
+        0x3A000000u,                             // operation 29 is undefined
+        0x01000000u,                             // bit 24 set
+        opWord(ABS) | fieldRa(3) | 0x5u,         // bits that ABS ignores
+        opWord(JMP) | fieldSkip(1) | (1u << 20), // likewise, bits 23..12 of a jump
+        opWord(LDSF) | fieldRa(1) | fieldS6(50), // no SFR 50
+        opWord(XFTAP) | (1u << 17),              // bit 17 is not part of XFTAP
+        opWord(JZ) | fieldRa(2) | fieldSkip(2),  // lands past the label after the last word
         opWord(CLRL),
     };
     const std::string text = disassemble(w, FXCoreProgram::defaultPresets());
@@ -112,16 +112,15 @@ TEST(Disassembler, ListingReadsLikeSource) {
         opWord(MULH) | fieldRa(2) | fieldK16(0xC000),
         opWord(STSF) | fieldRa(2) | fieldS6(4),
     };
-    EXPECT_EQ(disassemble(w, p),
-              "; 4 words\n"
-              ".creg   R1 0xB3400001\n"
-              ".sfr    LFO1_RATE 889192\n"
-              "\n"
-              "        LDSF    R2, IN0                         ;    0\n"
-              "        JZ      R2, L3                          ;    1\n"
-              "        MULH    R2, -0.5                        ;    2\n"
-              "L3:\n"
-              "        STSF    R2, OUT0                        ;    3\n");
+    EXPECT_EQ(disassemble(w, p), "; 4 words\n"
+                                 ".creg   R1 0xB3400001\n"
+                                 ".sfr    LFO1_RATE 889192\n"
+                                 "\n"
+                                 "        LDSF    R2, IN0                         ;    0\n"
+                                 "        JZ      R2, L3                          ;    1\n"
+                                 "        MULH    R2, -0.5                        ;    2\n"
+                                 "L3:\n"
+                                 "        STSF    R2, OUT0                        ;    3\n");
 }
 
 } // namespace

@@ -35,8 +35,7 @@ std::string controlNamesText(int mode) {
            "; POT1 as DELAY, POT2 as MIX and POT3 as TWEAK -- the panel's own reading\n"
            "; order. The centre position carries the mode toggle, MOD / SHIMMER / ECHO.\n"
            ";\n" +
-           kRemark[mode] + "\n" +
-           "NAME    Solvey Tavrin Vozavad (" + m + ")\n" +
+           kRemark[mode] + "\n" + "NAME    Solvey Tavrin Vozavad (" + m + ")\n" +
            "PANEL   solvey-tavrin-classic\n"
            "#POT0   REVERB\n"
            "#POT1   DELAY\n"

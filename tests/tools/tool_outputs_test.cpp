@@ -156,8 +156,8 @@ TEST_F(ToolOutputs, AnOutputThatIsAnInputIsRefusedHoweverItIsNamed) {
             const Snapshot before = snapshot(folder);
             const CommandOutcome r = runIn(folder, withOutput(c.writer.command + c.options, output));
             EXPECT_EQ(r.status, 2);
-            EXPECT_EQ(r.err, std::string(c.writer.tool) + ": the output would overwrite the input '" + c.inputAsNamed +
-                                 "'\n");
+            EXPECT_EQ(r.err,
+                      std::string(c.writer.tool) + ": the output would overwrite the input '" + c.inputAsNamed + "'\n");
             EXPECT_EQ(snapshot(folder), before);
         }
     }

@@ -72,8 +72,8 @@ TEST_F(FxasmCommand, ReadsIncludedFilesBesideTheSource) {
 // line, never a crash.
 TEST_F(FxasmCommand, TooDeepExpressionsAreAnErrorNotACrash) {
     const std::string source = scratchPath("deep.fxasm"), hex = scratchPath("deep.hex");
-    for (const std::string& expression : {std::string(10000, '(') + "1" + std::string(10000, ')'),
-                                          std::string(1000000, '-') + "1"}) {
+    for (const std::string& expression :
+         {std::string(10000, '(') + "1" + std::string(10000, ')'), std::string(1000000, '-') + "1"}) {
         writeText(source, "ABS R0\nADDK R0, " + expression + "\n");
         const CommandOutcome r = runCommand(std::string(FXASM_PATH) + " " + source + " -o " + hex);
         EXPECT_EQ(r.status, 1) << expression.substr(0, 3);

@@ -8,9 +8,7 @@
 
 namespace fxcore {
 
-bool isIdentifierStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+bool isIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
 bool isIdentifierChar(char c) { return isIdentifierStart(c) || (c >= '0' && c <= '9'); }
 
@@ -149,10 +147,14 @@ private:
         ExprValue v = parseUnary();
         for (;;) {
             char op = 0;
-            if (take("*")) op = '*';
-            else if (take("/")) op = '/';
-            else if (take("%")) op = '%';
-            else return v;
+            if (take("*"))
+                op = '*';
+            else if (take("/"))
+                op = '/';
+            else if (take("%"))
+                op = '%';
+            else
+                return v;
             const ExprValue r = parseUnary();
             if (op == '%') {
                 const int64_t a = needInteger(v, "%"), b = needInteger(r, "%");
@@ -224,15 +226,18 @@ private:
             for (char h : token.substr(2)) {
                 if (!isHexDigit(h)) bad();
                 const uint64_t digit = uint64_t(isDigit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
-                if (value > (uint64_t(std::numeric_limits<int64_t>::max()) >> 4)) fail("number '" + std::string(token) + "' too large");
+                if (value > (uint64_t(std::numeric_limits<int64_t>::max()) >> 4))
+                    fail("number '" + std::string(token) + "' too large");
                 value = value * 16 + digit;
             }
             return integerValue(int64_t(value));
         }
         size_t points = 0;
         for (char d : token) {
-            if (d == '.') ++points;
-            else if (!isDigit(d)) bad();
+            if (d == '.')
+                ++points;
+            else if (!isDigit(d))
+                bad();
         }
         if (points > 1 || token == ".") bad();
         if (points == 1) {

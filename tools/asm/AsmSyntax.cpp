@@ -2,9 +2,9 @@
 
 #include "FXCoreSfrMap.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <charconv>
 
 namespace fxcore {
 
@@ -17,8 +17,7 @@ std::optional<int> indexedName(std::string_view name, std::string_view prefix, i
     if (digits.size() > 1 && digits[0] == '0') return std::nullopt;
     int value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size() || value < 0 || value > highest)
-        return std::nullopt;
+    if (ec != std::errc() || end != digits.data() + digits.size() || value < 0 || value > highest) return std::nullopt;
     return value;
 }
 
@@ -70,9 +69,7 @@ std::optional<int> sfrByName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string lfoOutputName(unsigned number) {
-    return std::string(kSfrNames[kFirstLfoOutputSfr + (number & 7)]);
-}
+std::string lfoOutputName(unsigned number) { return std::string(kSfrNames[kFirstLfoOutputSfr + (number & 7)]); }
 
 std::optional<int> lfoOutputByName(std::string_view name) {
     for (int n = 0; n < kLfoOutputs; ++n)

@@ -60,9 +60,9 @@ bool isReservedName(std::string_view upperName);
 
 // Fractions: a literal with a decimal point. Scales at which a fraction
 // becomes the integer a field holds (rounded to nearest, halves away from 0).
-inline constexpr double kUpperHalfScale = 32768.0;     // k16 of ConstantKind::UpperHalf operations
-inline constexpr double kCoefficient8Scale = 128.0;    // k8
-inline constexpr double kWordScale = 2147483648.0;     // 32-bit preset values
+inline constexpr double kUpperHalfScale = 32768.0;  // k16 of ConstantKind::UpperHalf operations
+inline constexpr double kCoefficient8Scale = 128.0; // k8
+inline constexpr double kWordScale = 2147483648.0;  // 32-bit preset values
 
 // The shortest decimal fraction text that the assembler turns back into
 // `value` at `scale` ("0.5", "-0.25", "0.000030517578125").
@@ -75,10 +75,8 @@ struct TimingField {
     int32_t FXCoreCore::Presets::*field;
 };
 inline constexpr TimingField kTimingFields[] = {
-    {"tapLongPress", &FXCoreCore::Presets::tapLongPress},
-    {"tapDebounce", &FXCoreCore::Presets::tapDebounce},
-    {"switchDebounce", &FXCoreCore::Presets::switchDebounce},
-    {"extraTiming0", &FXCoreCore::Presets::extraTiming0},
+    {"tapLongPress", &FXCoreCore::Presets::tapLongPress},     {"tapDebounce", &FXCoreCore::Presets::tapDebounce},
+    {"switchDebounce", &FXCoreCore::Presets::switchDebounce}, {"extraTiming0", &FXCoreCore::Presets::extraTiming0},
     {"extraTiming1", &FXCoreCore::Presets::extraTiming1},
 };
 

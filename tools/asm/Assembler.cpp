@@ -65,8 +65,8 @@ std::vector<std::string_view> splitOperands(std::string_view text) {
 struct Symbol {
     bool isLabel = false;
     int line = 0;
-    int address = 0;  // labels
-    ExprValue value;  // constants
+    int address = 0; // labels
+    ExprValue value; // constants
 };
 
 struct JumpFixup {
@@ -154,7 +154,8 @@ private:
         const std::string name(quotedName.substr(1, quotedName.size() - 2));
         const std::string& from = m_files[size_t(fromFile)];
         const size_t slash = from.rfind('/');
-        const std::string path = name.front() == '/' || slash == std::string::npos ? name : from.substr(0, slash + 1) + name;
+        const std::string path =
+            name.front() == '/' || slash == std::string::npos ? name : from.substr(0, slash + 1) + name;
         if (int(includeStack.size()) > kMaxIncludeDepth)
             fail("includes nested deeper than " + std::to_string(kMaxIncludeDepth));
         if (!m_readInclude) fail("cannot include " + quoted(name) + ": no files can be read here");
@@ -226,8 +227,10 @@ private:
         const std::string_view keyword = text.substr(0, end);
         const std::string_view args = trimBlanks(text.substr(end));
         try {
-            if (keyword.front() == '.') directive(keyword, args, line, source);
-            else instruction(keyword, args, line, source);
+            if (keyword.front() == '.')
+                directive(keyword, args, line, source);
+            else
+                instruction(keyword, args, line, source);
         } catch (const AsmError& e) {
             addError(line, e.message);
         }
@@ -235,7 +238,8 @@ private:
 
     void defineSymbol(std::string_view spelled, int line, bool isLabel, ExprValue value) {
         const std::string name = toUpperAscii(spelled);
-        if (isReservedName(name)) fail(quoted(spelled) + " is a reserved name and cannot name a " + (isLabel ? "label" : "constant"));
+        if (isReservedName(name))
+            fail(quoted(spelled) + " is a reserved name and cannot name a " + (isLabel ? "label" : "constant"));
         const auto it = m_symbols.find(name);
         if (it != m_symbols.end() && it->second.isLabel == isLabel)
             fail(std::string("duplicate ") + (isLabel ? "label " : "constant ") + quoted(spelled) +
@@ -397,7 +401,8 @@ private:
     size_t newWord(SourceLine& source) {
         m_words.push_back(0);
         source.wordIndex = int(m_words.size()) - 1;
-        if (m_words.size() == size_t(kMaxWords) + 1) fail("the program exceeds " + std::to_string(kMaxWords) + " words");
+        if (m_words.size() == size_t(kMaxWords) + 1)
+            fail("the program exceeds " + std::to_string(kMaxWords) + " words");
         return m_words.size() - 1;
     }
 
@@ -408,9 +413,7 @@ private:
         case Field::Ra:
         case Field::Rb: return registerOperand(text);
         case Field::K16: return k16Operand(op, text);
-        case Field::Sh5:
-            requireOperand(text);
-            return integer(text, 0, 31, "shift");
+        case Field::Sh5: requireOperand(text); return integer(text, 0, 31, "shift");
         case Field::Off15: return offsetOperand(text);
         case Field::K8:
             requireOperand(text);
@@ -423,9 +426,7 @@ private:
         case Field::Ramp: return rampOperand(text);
         case Field::Window: return windowCodeOperand(text);
         case Field::User: return userOutputOperand(text);
-        case Field::Bit:
-            requireOperand(text);
-            return integer(text, 0, 31, "bit number");
+        case Field::Bit: requireOperand(text); return integer(text, 0, 31, "bit number");
         }
         return 0;
     }
@@ -472,7 +473,8 @@ private:
             needBoth();
             const std::string name = toUpperAscii(first);
             int reg = -1;
-            if (auto r = registerByName(name); r && *r < FXCoreCore::kCoreRegisters) reg = *r;
+            if (auto r = registerByName(name); r && *r < FXCoreCore::kCoreRegisters)
+                reg = *r;
             else {
                 rejectOtherNames(first, "a core register (R0..R15)");
                 reg = int(integer(first, 0, FXCoreCore::kCoreRegisters - 1, "core register"));
@@ -571,8 +573,8 @@ private:
     IncludeReader m_readInclude;
     int m_inclusions = 0; // the includes carried out
     bool m_tooManyInclusions = false;
-    std::vector<std::string> m_files;  // the source, then each included file as read
-    std::deque<std::string> m_texts;   // the included files' texts, which m_lines point into
+    std::vector<std::string> m_files; // the source, then each included file as read
+    std::deque<std::string> m_texts;  // the included files' texts, which m_lines point into
     FXCoreCore::Presets m_presets;
     std::vector<SourceLine> m_lines;
     std::vector<uint32_t> m_words;

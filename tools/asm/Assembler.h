@@ -59,10 +59,10 @@ namespace fxcore {
 
 struct AssemblyResult {
     bool ok = false;
-    std::vector<uint32_t> words;      // empty unless ok
-    FXCoreCore::Presets presets{};    // the defaults with the source's presets
-    std::vector<std::string> errors;  // "file:line: message", in line order
-    std::string listing;              // address, word and source of each line; empty unless ok
+    std::vector<uint32_t> words;     // empty unless ok
+    FXCoreCore::Presets presets{};   // the defaults with the source's presets
+    std::vector<std::string> errors; // "file:line: message", in line order
+    std::string listing;             // address, word and source of each line; empty unless ok
 };
 
 // A file that `.include` names, as read.

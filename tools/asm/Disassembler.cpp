@@ -33,11 +33,11 @@ std::string labelName(size_t address) {
 // One decoded word: the operand text, or why the word has no statement.
 struct Decoded {
     const Operation* op = nullptr;
-    std::string operands;   // with the jump label filled in, when there is one
+    std::string operands; // with the jump label filled in, when there is one
     bool expressible = false;
-    std::string problem;    // why no statement produces the word
+    std::string problem; // why no statement produces the word
     bool isJump = false;
-    size_t target = 0;      // jumps: the address they go to
+    size_t target = 0; // jumps: the address they go to
 };
 
 // The text of one operand from its field's value; a jump's label is filled
@@ -124,7 +124,8 @@ void presetLines(const FXCoreCore::Presets& p, std::string& out) {
         if (p.*(t.field) != defaults.*(t.field))
             out += ".timing " + std::string(t.name) + " " + std::to_string(p.*(t.field)) + "\n";
     if (p.userInit[0] != defaults.userInit[0] || p.userInit[1] != defaults.userInit[1])
-        out += ".userinit " + std::to_string(p.userInit[0] ? 1 : 0) + " " + std::to_string(p.userInit[1] ? 1 : 0) + "\n";
+        out +=
+            ".userinit " + std::to_string(p.userInit[0] ? 1 : 0) + " " + std::to_string(p.userInit[1] ? 1 : 0) + "\n";
 }
 
 } // namespace
@@ -151,12 +152,16 @@ std::string disassemble(const std::vector<uint32_t>& words, const FXCoreCore::Pr
             line = "        " + statement(d);
         } else {
             line = "        .word   " + hex32(words[i]) + "  ; ";
-            if (!d.op) line += (words[i] & (1u << 24)) ? "bit 24 set" : "undefined operation";
-            else line += statement(d) + " (" + d.problem + ")";
+            if (!d.op)
+                line += (words[i] & (1u << 24)) ? "bit 24 set" : "undefined operation";
+            else
+                line += statement(d) + " (" + d.problem + ")";
         }
         line.resize(std::max<size_t>(line.size(), 48), ' ');
-        if (line.find(';') == std::string::npos) line += "; ";
-        else line += "  ";
+        if (line.find(';') == std::string::npos)
+            line += "; ";
+        else
+            line += "  ";
         out += line + address + "\n";
     }
     return out;

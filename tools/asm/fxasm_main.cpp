@@ -47,8 +47,7 @@ int assembleFile(const std::string& input, const std::string& output, const std:
         inputs.push_back(path);
         return true;
     };
-    const fxcore::AssemblyResult result =
-        fxcore::assemble(source, input, readInclude, fxcore::canonicalPath(input));
+    const fxcore::AssemblyResult result = fxcore::assemble(source, input, readInclude, fxcore::canonicalPath(input));
     if (!result.ok) {
         for (const std::string& e : result.errors) std::cerr << e << "\n";
         std::cerr << "fxasm: " << result.errors.size() << " error" << (result.errors.size() == 1 ? "" : "s")

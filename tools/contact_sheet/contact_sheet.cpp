@@ -23,10 +23,10 @@
 #include "RotaryKnob.h"
 #include "RotationFrames.h"
 #include "ToggleView.h"
+#include "ToolkitSession.h"
 #include "vstgui/lib/cgraphicstransform.h"
 #include "vstgui/lib/coffscreencontext.h"
 #include "vstgui/lib/platform/platformfactory.h"
-#include "ToolkitSession.h"
 
 namespace {
 
@@ -42,8 +42,7 @@ constexpr std::uint32_t kModeTogglePlace = potParamIdFor(4);
 
 bool hasModeToggle(const PanelLayout& layout) {
     for (const char* name : kModeToggleLayouts) {
-        if (std::string(name) == layout.name)
-            return true;
+        if (std::string(name) == layout.name) return true;
     }
     return false;
 }
@@ -80,8 +79,7 @@ void drawPanel(CDrawContext& context, const PanelLayout& layout) {
         }
         const std::string key = std::string(knob.image) + "@" + std::to_string(knob.size);
         auto found = knobFrames.find(key);
-        if (found == knobFrames.end())
-            found = knobFrames.emplace(key, shownKnobFrame(knob.image, knob.size)).first;
+        if (found == knobFrames.end()) found = knobFrames.emplace(key, shownKnobFrame(knob.image, knob.size)).first;
         drawOnce(context, makeOwned<RotaryKnob>(centredRect(knob.x, knob.y, knob.size, knob.size), nullptr, knob.id,
                                                 found->second));
     }
@@ -90,10 +88,10 @@ void drawPanel(CDrawContext& context, const PanelLayout& layout) {
     auto rightFootswitch = loadImage("right-footswitch", false);
     for (std::int32_t i = 0; i < layout.footswitchCount; ++i) {
         const FootswitchSpec& footswitch = layout.footswitches[i];
-        drawOnce(context, makeOwned<FootswitchView>(
-                              centredRect(footswitch.x, footswitch.y, footswitch.width, footswitch.height), nullptr,
-                              footswitch.id, footswitch.leftImage ? leftFootswitch : rightFootswitch,
-                              footswitch.momentary));
+        drawOnce(context,
+                 makeOwned<FootswitchView>(
+                     centredRect(footswitch.x, footswitch.y, footswitch.width, footswitch.height), nullptr,
+                     footswitch.id, footswitch.leftImage ? leftFootswitch : rightFootswitch, footswitch.momentary));
     }
 
     for (std::int32_t i = 0; i < layout.ledCount; ++i) {
@@ -107,11 +105,9 @@ void drawPanel(CDrawContext& context, const PanelLayout& layout) {
 
 bool writePng(CBitmap& bitmap, const std::string& path) {
     const auto png = getPlatformFactory().createBitmapMemoryPNGRepresentation(bitmap.getPlatformBitmap());
-    if (png.empty())
-        return false;
+    if (png.empty()) return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
+    if (file == nullptr) return false;
     const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     return std::fclose(file) == 0 && written;
 }
@@ -120,8 +116,7 @@ bool writeSheet(const PanelLayout& layout, const std::string& folder) {
     // A scale-1 context of the sheet's pixel size drawn through a scale-2
     // transform: the scale-2 pictures land pixel for pixel.
     auto context = COffscreenContext::create(CPoint(layout.width * kSheetScale, layout.height * kSheetScale), 1.0);
-    if (!context)
-        return false;
+    if (!context) return false;
     context->beginDraw();
     {
         CDrawContext::Transform sheetScale(*context, CGraphicsTransform().scale(kSheetScale, kSheetScale));

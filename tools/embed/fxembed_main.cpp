@@ -70,14 +70,14 @@ std::string literal(const std::string& text, const char* indent) {
 }
 
 std::string generate(const std::vector<Program>& programs) {
-    std::string out =
-        "// Generated at build time by fxembed from the firmware sources; do not edit.\n"
-        "#include \"EmbeddedPrograms.h\"\n\n"
-        "namespace fxcoreplug {\n\nnamespace {\n\n";
+    std::string out = "// Generated at build time by fxembed from the firmware sources; do not edit.\n"
+                      "#include \"EmbeddedPrograms.h\"\n\n"
+                      "namespace fxcoreplug {\n\nnamespace {\n\n";
     for (size_t i = 0; i < programs.size(); ++i) {
-        out += "const char s_hexText" + std::to_string(i) + "[] =\n" + literal(programs[i].hexText, "    ") + "    ;\n\n";
-        out += "const char s_controlNamesText" + std::to_string(i) + "[] =\n" +
-               literal(programs[i].namesText, "    ") + "    ;\n\n";
+        out +=
+            "const char s_hexText" + std::to_string(i) + "[] =\n" + literal(programs[i].hexText, "    ") + "    ;\n\n";
+        out += "const char s_controlNamesText" + std::to_string(i) + "[] =\n" + literal(programs[i].namesText, "    ") +
+               "    ;\n\n";
     }
     out += "} // namespace\n\nconst EmbeddedProgram kEmbeddedPrograms[] = {\n";
     for (size_t i = 0; i < programs.size(); ++i)

@@ -26,7 +26,8 @@ std::string baseName(const std::string& path) {
     const auto slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::string extension = ".png";
-    if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+    if (name.size() > extension.size() &&
+        name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
         name.resize(name.size() - extension.size());
     return name;
 }
@@ -101,15 +102,13 @@ int main(int argc, char** argv) {
         out << "    {";
         out << '"';
         for (char c : pictures[i].name) {
-            if (c == '"' || c == '\\')
-                out << '\\';
+            if (c == '"' || c == '\\') out << '\\';
             out << c;
         }
         out << "\", reinterpret_cast<const unsigned char*>(kImageBytes" << i << "), " << pictures[i].bytes.size()
             << "u},\n";
     }
-    if (pictures.empty())
-        out << "    {nullptr, nullptr, 0u},\n";
+    if (pictures.empty()) out << "    {nullptr, nullptr, 0u},\n";
     out << "};\n\n"
         << "const std::int32_t kEmbeddedImageCount = " << pictures.size() << ";\n\n"
         << "} // namespace fxcoreplug\n";

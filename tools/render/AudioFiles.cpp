@@ -48,8 +48,8 @@ std::optional<int64_t> wavDataBytesInHeader(const std::string& path) {
         return std::nullopt;
     unsigned char chunk[8];
     while (in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) {
-        const uint32_t size = uint32_t(chunk[4]) | uint32_t(chunk[5]) << 8 | uint32_t(chunk[6]) << 16 |
-                              uint32_t(chunk[7]) << 24;
+        const uint32_t size =
+            uint32_t(chunk[4]) | uint32_t(chunk[5]) << 8 | uint32_t(chunk[6]) << 16 | uint32_t(chunk[7]) << 24;
         if (std::memcmp(chunk, "data", 4) == 0) {
             if (size == 0 || size == 0xFFFFFFFFu) return std::nullopt;
             return int64_t(size);
@@ -130,8 +130,10 @@ std::unique_ptr<FrameSource> openSoundFile(const std::string& path, std::string&
         return nullptr;
     }
     int64_t promisedFrames = 0;
-    if (const int64_t frameBytes = bytesPerFrame(info); frameBytes > 0 && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV)
-        if (const std::optional<int64_t> dataBytes = wavDataBytesInHeader(path)) promisedFrames = *dataBytes / frameBytes;
+    if (const int64_t frameBytes = bytesPerFrame(info);
+        frameBytes > 0 && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV)
+        if (const std::optional<int64_t> dataBytes = wavDataBytesInHeader(path))
+            promisedFrames = *dataBytes / frameBytes;
     return std::make_unique<SoundFileSource>(file, info, promisedFrames);
 }
 

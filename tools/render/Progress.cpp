@@ -6,8 +6,7 @@
 namespace fxrender {
 
 Progress::Progress(int64_t totalFrames, double rate)
-    : total_(totalFrames > 0 ? totalFrames : 1),
-      terminal_(isatty(STDERR_FILENO) != 0),
+    : total_(totalFrames > 0 ? totalFrames : 1), terminal_(isatty(STDERR_FILENO) != 0),
       enabled_(terminal_ || double(totalFrames) >= kLongSeconds * rate) {}
 
 void Progress::update(int64_t framesDone) {

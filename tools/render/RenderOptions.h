@@ -16,7 +16,7 @@ struct PotSetting {
 };
 
 struct RenderOptions {
-    std::string inputPath;  // empty: the built-in demo phrase
+    std::string inputPath; // empty: the built-in demo phrase
     std::string outputPath;
     std::string bundlePath; // the .clap bundle to play through
     int mode = 0;           // "Mode" of the default bank: 0 SHIMMER, 1 ECHO, 2 MOD

@@ -43,7 +43,8 @@ int fail(int status, const std::string& message) {
 // trims.
 std::vector<std::pair<uint32_t, double>> parameterValues(const RenderOptions& options) {
     std::vector<std::pair<uint32_t, double>> values = {{fxcoreplug::kParamMode, double(options.mode)}};
-    for (const PotSetting& pot : options.pots) values.emplace_back(fxcoreplug::kParamPot0 + uint32_t(pot.pot), pot.value);
+    for (const PotSetting& pot : options.pots)
+        values.emplace_back(fxcoreplug::kParamPot0 + uint32_t(pot.pot), pot.value);
     values.emplace_back(fxcoreplug::kParamInputTrim, options.inputTrimDb);
     values.emplace_back(fxcoreplug::kParamOutputTrim, options.outputTrimDb);
     return values;
@@ -66,9 +67,8 @@ int render(const RenderOptions& options) {
         return fail(1, error);
 
     const uint32_t pluginTail = pedal->tailFrames();
-    const int64_t tailFrames =
-        options.tailSeconds ? int64_t(*options.tailSeconds * rate)
-                            : std::min<int64_t>(pluginTail, int64_t(kLongestTailSeconds * rate));
+    const int64_t tailFrames = options.tailSeconds ? int64_t(*options.tailSeconds * rate)
+                                                   : std::min<int64_t>(pluginTail, int64_t(kLongestTailSeconds * rate));
     const int64_t inputFrames = std::max<int64_t>(source->frames(), 0);
     const int64_t totalFrames = inputFrames + tailFrames;
 
@@ -106,8 +106,9 @@ int render(const RenderOptions& options) {
     if (!writer->close(error)) return fail(1, error);
     progress.finish();
     if (const int64_t missing = source->missingFrames(); missing > 0)
-        std::fprintf(stderr, "fxrender: warning: '%s' is cut short: %lld frames its header gives are missing; "
-                             "rendered the frames there\n",
+        std::fprintf(stderr,
+                     "fxrender: warning: '%s' is cut short: %lld frames its header gives are missing; "
+                     "rendered the frames there\n",
                      options.inputPath.c_str(), (long long)missing);
 
     std::printf("%s: %s, %.2f s at %d Hz, stereo %s, peak %s, RMS %s\n", options.outputPath.c_str(),

@@ -134,21 +134,33 @@ private:
             while (end < call.size() && isIdentifierChar(call[end])) ++end;
             const std::string token = call.substr(i, end - i);
             i = end;
-            if (token == "A" || token == "B") out += slot(token == "A" ? d.a : d.b, false);
-            else if (token == "RA") out += slot(d.a, true);
-            else if (token == "M") out += slot(d.k, false);
-            else if (token == "MW") out += slot(d.k, true);
-            else if (token == "ACC") out += slot(kAcc32Slot, true);
-            else if (token == "R15") out += slot(kR15Slot, true);
+            if (token == "A" || token == "B")
+                out += slot(token == "A" ? d.a : d.b, false);
+            else if (token == "RA")
+                out += slot(d.a, true);
+            else if (token == "M")
+                out += slot(d.k, false);
+            else if (token == "MW")
+                out += slot(d.k, true);
+            else if (token == "ACC")
+                out += slot(kAcc32Slot, true);
+            else if (token == "R15")
+                out += slot(kR15Slot, true);
             else if (token == "ACC64") {
                 usesAcc64_ = true;
                 out += "acc64";
-            } else if (token == "K") out += constant(d.k);
-            else if (token == "SEL") out += std::to_string(d.select);
-            else if (token == "OFF") out += std::to_string(d.offset);
-            else if (token == "DELAY") out += "delay";
-            else if (token == "CORE") out += "core";
-            else out += "effects::" + token; // the effect's own name
+            } else if (token == "K")
+                out += constant(d.k);
+            else if (token == "SEL")
+                out += std::to_string(d.select);
+            else if (token == "OFF")
+                out += std::to_string(d.offset);
+            else if (token == "DELAY")
+                out += "delay";
+            else if (token == "CORE")
+                out += "core";
+            else
+                out += "effects::" + token; // the effect's own name
         }
         return out;
     }
@@ -163,7 +175,8 @@ private:
         const DecodedWord d = fxcore::decodeWord(w);
         char hex[16];
         std::snprintf(hex, sizeof hex, "0x%08X", unsigned(w));
-        if (d.handler >= fxcore::kOperationCount) return "// " + std::to_string(index) + ": " + hex + " undefined, changes nothing\n";
+        if (d.handler >= fxcore::kOperationCount)
+            return "// " + std::to_string(index) + ": " + hex + " undefined, changes nothing\n";
         const fxcore::Operation& op = fxcore::kOperations[d.handler];
         std::string line = "// " + std::to_string(index) + ": " + op.name + " " + hex + "\n    ";
         const EffectCall& effect = effectCalls().at(op.name);
