@@ -52,13 +52,15 @@ void lfoOutputs(double phase, int32_t& sine, int32_t& cosine) {
     // error below 1e-15).
     const int k = int(phase * kTwoOverPi + 0.5);
     const double r = phase - double(k) * kPiOver2;
-    const double r2 = r * r;
-    double s = kSin[6];
-    for (int i = 5; i >= 0; --i) s = s * r2 + kSin[i];
-    s = r + r * r2 * s;
-    double c = kCos[7];
-    for (int i = 6; i >= 0; --i) c = c * r2 + kCos[i];
-    c = 1.0 + r2 * c;
+    // Both series in powers of z = r^2, summed in pairs (Estrin's scheme), so
+    // that their terms are computed side by side rather than one after another.
+    const double z = r * r, z2 = z * z, z4 = z2 * z2;
+    const double sPairs =
+        (kSin[0] + kSin[1] * z) + z2 * (kSin[2] + kSin[3] * z) + z4 * ((kSin[4] + kSin[5] * z) + z2 * kSin[6]);
+    const double s = r + r * z * sPairs;
+    const double cPairs = (kCos[0] + kCos[1] * z) + z2 * (kCos[2] + kCos[3] * z) +
+                          z4 * ((kCos[4] + kCos[5] * z) + z2 * (kCos[6] + kCos[7] * z));
+    const double c = 1.0 + z * cPairs;
     double sinValue, cosValue;
     switch (k & 3) {
     case 0: sinValue = s, cosValue = c; break;

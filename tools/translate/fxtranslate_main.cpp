@@ -6,9 +6,10 @@
 // that does for a core what the interpreter does when it executes the
 // program's words once: every word becomes a call of its operation's effect
 // (FXCoreEffects.h) with its operands folded in as constants, jumps become
-// forward gotos, and the registers the program names live in locals, loaded
-// at the start and stored at the end. The translator knows no operation's
-// arithmetic: it only fills in the effect calls that the interpreter makes.
+// forward gotos, and the core registers the program names live in locals,
+// loaded at the start and stored at the end. The translator knows no
+// operation's arithmetic: it only fills in the effect calls that the
+// interpreter makes.
 // The output ends with the table kNativePrograms of {name, words, function}.
 // On any error no output file is left behind.
 
@@ -53,20 +54,12 @@ constexpr int kRegisterFileSize = fxcore::FXCoreCore::kCoreRegisters + 2 + fxcor
 constexpr int kAcc32Slot = fxcore::kRegAcc32;
 constexpr int kR15Slot = 15;
 
-// One program's function: its body, and the register-file slots it reads
-// or writes, which become locals.
+// One program's function: its body, and the core registers it reads or
+// writes, which become locals.
 class ProgramTranslation {
 public:
     ProgramTranslation(std::string function, const std::vector<uint32_t>& words)
-        : function_(std::move(function)), words_(words) {
-        // LDMX reads a memory register chosen at run time, so a program that
-        // uses it keeps its memory registers in the core, not in locals.
-        for (uint32_t w : words_) {
-            const DecodedWord d = fxcore::decodeWord(w);
-            if (d.handler < fxcore::kOperationCount && fxcore::kOperations[d.handler].number == fxcore::LDMX)
-                memoryRegistersInCore_ = true;
-        }
-    }
+        : function_(std::move(function)), words_(words) {}
 
     std::string source() {
         std::set<size_t> targets;
@@ -109,8 +102,12 @@ private:
     }
 
     // A register-file slot as the code names it, noted as read or written.
+    // The core registers (R0..R15, ACC32, FLAGS) live in locals; the memory
+    // registers stay in the core: most are read or written once or twice a
+    // sample, where a local would cost a load at the start, a store at the end
+    // and a stack slot between, and LDMX may read any of them by number.
     std::string slot(int index, bool written) {
-        if (index >= fxcore::kRegMreg0 && memoryRegistersInCore_) {
+        if (index >= fxcore::kRegMreg0) {
             std::string element = "rf[";
             element += std::to_string(index);
             element += ']';
@@ -194,7 +191,6 @@ private:
 
     std::string function_;
     std::vector<uint32_t> words_;
-    bool memoryRegistersInCore_ = false;
     bool usesAcc64_ = false;
     bool jumpsToEnd_ = false;
     std::set<int> slots_;
