@@ -163,6 +163,23 @@ TEST_F(ToolOutputs, AnOutputThatIsAnInputIsRefusedHoweverItIsNamed) {
     }
 }
 
+// fxasm's image and listing named as one file, however spelled, new or
+// there already: refused, nothing written.
+TEST_F(ToolOutputs, TwoOutputsThatAreOneFileAreRefused) {
+    for (const std::string listing : {"out.hex", "./out.hex", "sub/../out.hex"}) {
+        for (const bool exists : {false, true}) {
+            SCOPED_TRACE(listing + (exists ? ", there already" : ", new"));
+            const std::string folder = preparedFolder();
+            if (exists) writeText(folder + "/out.hex", "the user's own\n");
+            const Snapshot before = snapshot(folder);
+            const CommandOutcome r = runIn(folder, kFxasmPath + " k.fxasm -o out.hex --listing " + listing);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "fxasm: the outputs 'out.hex' and '" + listing + "' are the same file\n");
+            EXPECT_EQ(snapshot(folder), before);
+        }
+    }
+}
+
 TEST_F(ToolOutputs, AnOutputThatIsAFolderIsRefused) {
     for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource, kFxrenderWav}) {
         SCOPED_TRACE(writer.label);

@@ -26,7 +26,26 @@ mode_t newFileMode() {
 
 } // namespace
 
+namespace {
+
+// Where an output will be: the file it names, links followed, or for a file
+// yet to be made its name in its folder's canonical path. Two outputs with
+// the same place would be written over each other.
+std::string outputPlace(const std::string& path) {
+    if (fileIdentity(path)) return canonicalPath(path);
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    return canonicalPath(folder) + "/" + leaf;
+}
+
+} // namespace
+
 std::string outputProblem(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            if (outputPlace(outputs[i]) == outputPlace(outputs[j]))
+                return "the outputs '" + outputs[i] + "' and '" + outputs[j] + "' are the same file";
     for (const std::string& output : outputs) {
         struct stat info {};
         if (::stat(output.c_str(), &info) != 0) continue; // a new file is no input
