@@ -30,7 +30,6 @@ class FXCoreCore;
 // A program translated to native code at build time: its words, and a
 // function that does for the core what executing those words does.
 struct NativeProgram {
-    const char* name;
     const uint32_t* words;
     uint32_t wordCount;
     void (*execute)(FXCoreCore& core);

@@ -22,6 +22,7 @@
 // written, as the chip does.
 
 #include "FXCoreCore.h"
+#include "FXCoreOperations.h"
 
 #include <cmath>
 #include <cstdint>
@@ -40,7 +41,7 @@ FXCORE_EFFECT int32_t absSat(int32_t v) { return v == Core::kIntMin ? Core::kInt
 
 // One eighth of a delay word's signed 16-bit value, rounded down, in the
 // upper half.
-FXCORE_EFFECT int32_t eighthOfWord(int32_t s31) { return int32_t(uint32_t((s31 >> 16) >> 3) << 16); }
+FXCORE_EFFECT int32_t eighthOfWord(int32_t s31) { return constantValue(ConstantKind::Eighth, uint32_t(s31) >> 16); }
 
 inline constexpr double kTwoTo31 = 2147483648.0;
 inline constexpr double kTwoToMinus26 = 1.0 / 67108864.0;

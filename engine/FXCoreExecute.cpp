@@ -24,9 +24,12 @@ static_assert(kRegMreg0 == FXCoreCore::kCoreRegisters + 2);
 // operations. A and B name the word's register operands; each handler reads
 // them before it writes.
 int FXCoreCore::execute(const DecodedWord* code, int end) {
+    // The formatter would read the label address &&op_undefined as a logical and.
+    // clang-format off
 #define FXCORE_HANDLER_LABEL(name, number, form, constant) &&op_##name,
-    static void* const kHandlers[] = {FXCORE_OPERATIONS(FXCORE_HANDLER_LABEL) && op_undefined, &&op_end};
+    static void* const kHandlers[] = {FXCORE_OPERATIONS(FXCORE_HANDLER_LABEL) &&op_undefined, &&op_end};
 #undef FXCORE_HANDLER_LABEL
+    // clang-format on
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kEndHandler + 1);
 
     int32_t* const r = registerFile;

@@ -54,6 +54,7 @@ inline constexpr FieldLayout kFieldLayouts[] = {
     {0, 0x1F, false},   // Bit
 };
 
+static_assert(sizeof(kFieldLayouts) / sizeof(kFieldLayouts[0]) == size_t(Field::Bit) + 1, "one layout per field");
 constexpr const FieldLayout& fieldLayout(Field f) { return kFieldLayouts[size_t(f)]; }
 
 // The field's bits in a word holding `value`; the value is cut to the field.

@@ -10,7 +10,6 @@ namespace fxcore {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPotScanRate = 2000.0;
 
 // A pot position 0..1 as the chip's 12-bit converter reads it.
@@ -58,10 +57,10 @@ void FXCoreCore::updateLFOs() {
             lfoStep[k] = double(rate) / 2147483647.0;
         }
         double phase = lfoPhase[k] + lfoStep[k];
-        if (phase >= kTwoPi)
-            phase -= kTwoPi;
+        if (phase >= kLfoPhaseRange)
+            phase -= kLfoPhaseRange;
         else if (phase < 0.0)
-            phase += kTwoPi;
+            phase += kLfoPhaseRange;
         lfoPhase[k] = phase;
         // No word of the program reads this LFO's outputs: nothing to evaluate.
         if (((lfoReadMask >> k) & 1u) == 0) continue;

@@ -11,7 +11,6 @@ namespace {
 constexpr double kFullScale = 2147483647.0;
 constexpr double kPiOver2 = 1.5707963267948966;
 constexpr double kTwoOverPi = 0.6366197723675814;
-constexpr double kTwoPi = 6.283185307179586;
 
 // Taylor coefficients of sine (r^3 .. r^15) and cosine (r^2 .. r^16). On
 // |r| <= pi/4 the terms left out are below 5e-17.
@@ -43,7 +42,7 @@ bool fastOutput(double value, int32_t& out) {
 int32_t lfoOutputOf(double sineOrCosine) { return FXCoreCore::sat32d(FXCoreCore::jsRound(sineOrCosine * kFullScale)); }
 
 void lfoOutputs(double phase, int32_t& sine, int32_t& cosine) {
-    if (!(phase >= 0.0 && phase <= kTwoPi)) { // NaN, or a phase set from outside
+    if (!(phase >= 0.0 && phase <= kLfoPhaseRange)) { // NaN, or a phase set from outside
         sine = lfoOutputOf(std::sin(phase));
         cosine = lfoOutputOf(std::cos(phase));
         return;

@@ -8,6 +8,9 @@
 
 namespace fxcore {
 
+// The range of an LFO's phase: 0 up to 2 pi.
+inline constexpr double kLfoPhaseRange = 6.283185307179586;
+
 // The exact definition, from the C library's sine and cosine.
 int32_t lfoOutputOf(double sineOrCosine);
 

@@ -88,8 +88,18 @@ TEST(OperationTable, FormFieldsAreTheBitsTheOperationReads) {
         EXPECT_EQ(formFields(c.form), c.fields) << formInfo(c.form).synopsis;
         EXPECT_EQ(formInfo(c.form).operandCount, c.operands) << formInfo(c.form).synopsis;
     }
-    for (const Operation& op : kOperations)
-        EXPECT_EQ(formFields(op.form) | ignoredBits(op.form), 0x00FFFFFFu) << op.name;
+    // No two operands of a form share a bit, and none reaches the operation
+    // number or bit 24.
+    for (const auto& c : cases) {
+        const FormInfo& info = formInfo(c.form);
+        uint32_t taken = 0;
+        for (int i = 0; i < info.operandCount; ++i) {
+            const uint32_t bits = encodeField(info.operands[i], -1);
+            EXPECT_EQ(taken & bits, 0u) << info.synopsis << ", operand " << i;
+            taken |= bits;
+        }
+        EXPECT_EQ(taken & 0xFF000000u, 0u) << info.synopsis;
+    }
 }
 
 // How each operation with a 16-bit constant reads it, and what each way of

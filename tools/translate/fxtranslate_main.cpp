@@ -10,7 +10,8 @@
 // loaded at the start and stored at the end. The translator knows no
 // operation's arithmetic: it only fills in the effect calls that the
 // interpreter makes.
-// The output ends with the table kNativePrograms of {name, words, function}.
+// The output ends with the table kNativePrograms of {words, count, function};
+// each program's NAME heads its function as a comment.
 // On any error no output file is left behind.
 
 #include "FXCoreDecode.h"
@@ -50,7 +51,6 @@ const std::map<std::string_view, EffectCall>& effectCalls() {
     return kCalls;
 }
 
-constexpr int kRegisterFileSize = fxcore::FXCoreCore::kCoreRegisters + 2 + fxcore::FXCoreCore::kMemoryRegisters;
 constexpr int kAcc32Slot = fxcore::kRegAcc32;
 constexpr int kR15Slot = 15;
 
@@ -93,11 +93,12 @@ public:
 private:
     static bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+    // The local of a core register: r0..r15, acc32, flags.
     static std::string slotName(int slot) {
         if (slot == kAcc32Slot) return "acc32";
         if (slot == fxcore::kRegFlags) return "flags";
-        std::string name(1, slot < 16 ? 'r' : 'm');
-        name += std::to_string(slot < 16 ? slot : slot - fxcore::kRegMreg0);
+        std::string name(1, 'r');
+        name += std::to_string(slot);
         return name;
     }
 
@@ -202,9 +203,11 @@ struct Program {
     std::vector<uint32_t> words;
 };
 
-std::string cIdentifierSafe(const std::string& name) {
+// The program's name as it stands in a comment line of the output: control
+// characters (a line break would end the comment) become '_'.
+std::string commentSafe(const std::string& name) {
     std::string out;
-    for (char c : name) out += char(c == '"' || c == '\\' ? '_' : c);
+    for (char c : name) out += char(static_cast<unsigned char>(c) < 0x20 ? '_' : c);
     return out;
 }
 
@@ -227,14 +230,14 @@ std::string translationUnit(const std::vector<Program>& programs) {
             out += ',';
         }
         out += "\n};\n\n";
-        out += "// " + programs[p].name + "\n";
+        out += "// " + commentSafe(programs[p].name) + "\n";
         out += ProgramTranslation("run" + std::to_string(p), programs[p].words).source() + "\n";
     }
     out += "} // namespace\n\nnamespace fxcoreplug {\n\n";
     out += "extern const fxcore::NativeProgram kNativePrograms[] = {\n";
     for (size_t p = 0; p < programs.size(); ++p)
-        out += "    {\"" + cIdentifierSafe(programs[p].name) + "\", kWords" + std::to_string(p) + ", " +
-               std::to_string(programs[p].words.size()) + ", run" + std::to_string(p) + "},\n";
+        out += "    {kWords" + std::to_string(p) + ", " + std::to_string(programs[p].words.size()) + ", run" +
+               std::to_string(p) + "},\n";
     out += "};\nextern const size_t kNativeProgramCount = " + std::to_string(programs.size()) + ";\n\n";
     out += "} // namespace fxcoreplug\n";
     return out;
