@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "StateCompare.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -36,24 +38,9 @@ int32_t& Snapshot::reg(unsigned n) {
     return mreg[n - 18];
 }
 
-namespace {
-
-template <typename T>
-void compareArray(std::ostringstream& os, const char* name, const T* e, const T* a, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (e[i] != a[i])
-            os << name << "[" << i << "] expected " << int64_t(e[i]) << " (0x" << std::hex << uint64_t(e[i]) << std::dec
-               << ") actual " << int64_t(a[i]) << " (0x" << std::hex << uint64_t(a[i]) << std::dec << ")\n";
-}
-
-template <typename T>
-void compareValue(std::ostringstream& os, const char* name, T e, T a) {
-    compareArray(os, name, &e, &a, 1);
-}
-
-} // namespace
-
 std::string differences(const Snapshot& e, const Snapshot& a) {
+    using fxtest::compareArray;
+    using fxtest::compareValue;
     std::ostringstream os;
     compareArray(os, "creg", e.creg, a.creg, 16);
     compareValue(os, "acc32", e.acc32, a.acc32);

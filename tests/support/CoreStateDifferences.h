@@ -4,34 +4,19 @@
 // run one program on two paths (interpreter and native code) side by side.
 
 #include "FXCoreCore.h"
+#include "StateCompare.h"
 
-#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <string>
 
 namespace fxcore {
 
-namespace state_differences_detail {
-
-template <class T>
-inline void compareArray(std::ostringstream& os, const char* name, const T* a, const T* b, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(T)) != 0) {
-            os << name << "[" << i << "]: " << a[i] << " vs " << b[i] << "; ";
-            return; // the first difference of each member is enough
-        }
-}
-template <class T>
-inline void compareValue(std::ostringstream& os, const char* name, const T& a, const T& b) {
-    compareArray(os, name, &a, &b, 1);
-}
-
-} // namespace state_differences_detail
-
-// Every member of the core's state that differs, or "" when none does.
+// Every member of the core's state that differs (a's value as the expected
+// one), or "" when none does.
 inline std::string stateDifferences(const FXCoreCore& a, const FXCoreCore& b) {
-    using namespace state_differences_detail;
+    using fxtest::compareArray;
+    using fxtest::compareValue;
     std::ostringstream os;
     compareArray(os, "registerFile", a.registerFile, b.registerFile, std::size(a.registerFile));
     compareValue(os, "acc64", a.acc64, b.acc64);
