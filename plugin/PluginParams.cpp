@@ -5,6 +5,7 @@
 #include "FXCorePlugin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,9 +176,11 @@ bool FXCorePlugin::paramsTextToValue(uint32_t id, const char* text, double* out)
         if (b >= 0) *out = double(b);
         return b >= 0;
     }
+    // A text that reads as no number (a NaN) gives no value either: the host
+    // would only send it back, to be ignored.
     char* end = nullptr;
     const double v = std::strtod(text, &end);
-    if (end == text) return false;
+    if (end == text || std::isnan(v)) return false;
     *out = v;
     return true;
 }
