@@ -98,9 +98,14 @@ clap_process_status pluginProcess(const clap_plugin* plugin, const clap_process*
 
 const void* pluginGetExtension(const clap_plugin*, const char* id) { return pluginExtension(id); }
 
+// The callback builds the parameter information it compares with what the
+// host was shown.
 void pluginOnMainThread(const clap_plugin* plugin) {
     checkMainThread(plugin);
-    self(plugin)->onMainThread();
+    guarded(false, [&] {
+        self(plugin)->onMainThread();
+        return true;
+    });
 }
 
 // ---- clap.audio-ports ---------------------------------------------------

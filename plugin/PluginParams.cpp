@@ -5,6 +5,7 @@
 #include "FXCorePlugin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +16,18 @@ namespace {
 
 constexpr int kProgramRow = paramRow(kParamProgram);
 
-bool isPot(uint32_t id) { return id >= kParamPot0 && id < kParamPot0 + ControlNames::kPots; }
-bool isSwitch(uint32_t id) { return id >= kParamSw0 && id < kParamSw0 + ControlNames::kSwitches; }
+// The control names number the pots as the table does, and the switches
+// "SW0".."SW4" as the switch indices below "TAP".
+static_assert(ControlNames::kPots == kPotCount && ControlNames::kSwitches == kTapSwitch);
+
+// The switch index of "SW0".."SW4"; -1 for any other id, "TAP" included.
+int plainSwitchIndexFor(uint32_t id) {
+    const int k = switchIndexFor(id);
+    return k < kTapSwitch ? k : -1;
+}
+
+bool isPot(uint32_t id) { return potIndexFor(id) >= 0; }
+bool isSwitch(uint32_t id) { return plainSwitchIndexFor(id) >= 0; }
 
 // The on/off parameters: the switches, "ENABLE" and "TAP".
 bool isSwitchLike(uint32_t id) { return isSwitch(id) || id == kParamEnable || id == kParamTap; }
@@ -67,14 +78,12 @@ FXCorePlugin::ParamShown FXCorePlugin::paramShown(int row, const ControlNames& n
     ParamShown shown{def.name, def.module, def.flags};
     bool hidden = false;
 
-    if (isPot(def.id)) {
-        const int n = int(def.id - kParamPot0);
-        shown.name = names.potName(n);
-        hidden = !names.potUsed(n);
-    } else if (isSwitch(def.id)) {
-        const int n = int(def.id - kParamSw0);
-        shown.name = names.switchName(n);
-        hidden = names.parsed && names.switchLabels[size_t(n)].empty();
+    if (const int pot = potIndexFor(def.id); pot >= 0) {
+        shown.name = names.potName(pot);
+        hidden = !names.potUsed(pot);
+    } else if (const int sw = plainSwitchIndexFor(def.id); sw >= 0) {
+        shown.name = names.switchName(sw);
+        hidden = names.parsed && names.switchLabels[size_t(sw)].empty();
     } else if (def.id == kParamEnable) {
         shown.name = names.enableName();
         hidden = true;
@@ -167,9 +176,11 @@ bool FXCorePlugin::paramsTextToValue(uint32_t id, const char* text, double* out)
         if (b >= 0) *out = double(b);
         return b >= 0;
     }
+    // A text that reads as no number (a NaN) gives no value either: the host
+    // would only send it back, to be ignored.
     char* end = nullptr;
     const double v = std::strtod(text, &end);
-    if (end == text) return false;
+    if (end == text || std::isnan(v)) return false;
     *out = v;
     return true;
 }

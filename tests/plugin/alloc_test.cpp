@@ -166,6 +166,34 @@ TEST(StateLoadAllocations, MemoryExhaustedAnywhereChangesNothing) {
     EXPECT_EQ(p.customName, "custom");
 }
 
+// The main-thread callback builds the parameter information it compares
+// with what the host was shown. Memory exhausted there lets no exception out
+// to the host (a C caller), asks for no rescan, and the next change is
+// rescanned once as usual.
+TEST(MainThreadCallbackAllocations, MemoryExhaustedLetsNoExceptionOut) {
+    fxhost::HostContext host;
+    FXCorePlugin p(host.clapHost());
+    const clap_plugin* plugin = &p.clapPlugin;
+    p.activate(48000, 1, 64);
+    AudioBlock block(64);
+    const auto runToMode = [&](double mode) {
+        p.setParamFromGui(kParamMode, mode); // each mode titles the pots otherwise
+        fxtest::runBlock(p, block, 64);
+        ASSERT_TRUE(p.rescanPending.load());
+    };
+    runToMode(1);
+    s_failAfter = 0;
+    s_armed = true;
+    EXPECT_NO_THROW(plugin->on_main_thread(plugin));
+    s_armed = false;
+    s_failAfter = -1;
+    EXPECT_TRUE(host.rescans.empty());
+
+    runToMode(2);
+    plugin->on_main_thread(plugin);
+    EXPECT_EQ(host.rescans, std::vector<clap_param_rescan_flags>{CLAP_PARAM_RESCAN_INFO});
+}
+
 TEST(FactoryCreate, MemoryExhaustionGivesNullAndLeaksNothing) {
     const auto* factory = static_cast<const clap_plugin_factory*>(clap_entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
     int failures = 0;

@@ -323,6 +323,10 @@ TEST(Params, TextToValue) {
         {100, "", false, 0.0},
         {100, "abc", false, 0.0},
         {500, "99", true, 99.0}, // not clamped
+        {500, "-inf dB", true, -INFINITY},
+        {100, "nan", false, 0.0}, // not a number: no value for the host to send back
+        {501, "-NAN dB", false, 0.0},
+        {999, "nan(1)", false, 0.0},
     };
     for (const Case& c : cases) {
         double out = -123.0;
