@@ -1,5 +1,5 @@
 #include "FXCoreProgram.h"
-#include "AsciiBlanks.h"
+#include "AsciiText.h"
 #include "FXCoreSfrMap.h"
 
 #include <algorithm>

@@ -1,8 +1,7 @@
 #include "ControlNames.h"
 
-#include "AsciiBlanks.h"
+#include "AsciiText.h"
 
-#include <cctype>
 #include <string_view>
 
 namespace fxcoreplug {
@@ -13,11 +12,6 @@ namespace {
 bool isSeparator(char c) { return c == ' ' || c == '\t'; }
 
 std::string trimmed(std::string_view s) { return std::string(fxcore::trimBlanks(s)); }
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Splits off the first word (up to the first space or tab); `rest` becomes
 // the trimmed text after that separator, empty when there is none.
@@ -39,14 +33,14 @@ int numberedKeyword(const std::string& keyword, const char* prefix, int maxDigit
 }
 
 bool isCombinedLedWord(const std::string& value) {
-    const std::string v = upper(value);
+    const std::string v = fxcore::toUpperAscii(value);
     return v == "CENTER" || v == "CENTRE" || v == "BICOLOR" || v == "BICOLOUR" || v == "COMBINED";
 }
 
 void applyPotLine(ControlNames::PotSlot& slot, const std::string& value) {
     using Slot = ControlNames::Slot;
     std::string rest;
-    const std::string word = upper(takeWord(value, rest));
+    const std::string word = fxcore::toUpperAscii(takeWord(value, rest));
     if (word == "NONE" || word == "-") {
         slot.type = Slot::None;
     } else if (word == "MODE") {
@@ -61,7 +55,7 @@ void applyPotLine(ControlNames::PotSlot& slot, const std::string& value) {
         // same and leaves its index alone.
         for (int32_t* index : {&slot.switchUp, &slot.switchDown}) {
             std::string after;
-            const int n = numberedKeyword(upper(takeWord(rest, after)), "SW", 4);
+            const int n = numberedKeyword(fxcore::toUpperAscii(takeWord(rest, after)), "SW", 4);
             if (n >= 0) *index = n;
             rest = after;
         }
@@ -78,7 +72,7 @@ void applyLine(ControlNames& names, std::string line) {
     if (line.empty()) return;
 
     std::string value;
-    const std::string keyword = upper(trimmed(takeWord(line, value)));
+    const std::string keyword = fxcore::toUpperAscii(trimmed(takeWord(line, value)));
     if (value.empty()) return; // a keyword alone does nothing
 
     if (keyword == "NAME" || keyword == "TITLE") {

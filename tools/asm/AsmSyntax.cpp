@@ -32,13 +32,6 @@ constexpr int kFirstLfoOutputSfr = SFR_LFO0_SIN;
 
 } // namespace
 
-std::string toUpperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && toUpperAscii(a) == toUpperAscii(b);
 }

@@ -10,6 +10,7 @@
 // All names of the language are case-insensitive; the functions here take
 // names already turned to upper case.
 
+#include "AsciiText.h"
 #include "FXCoreCore.h"
 #include "FXCoreOperations.h"
 #include "FXCoreSfrMap.h"
@@ -21,7 +22,6 @@
 
 namespace fxcore {
 
-std::string toUpperAscii(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 // Register operands (ra, rb): R0..R15, ACC32, FLAGS, MREG0..MREG13 for the

@@ -1,6 +1,6 @@
 #include "Assembler.h"
 
-#include "AsciiBlanks.h"
+#include "AsciiText.h"
 #include "AsmExpression.h"
 #include "AsmSyntax.h"
 #include "FXCoreOperations.h"

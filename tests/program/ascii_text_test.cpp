@@ -2,7 +2,7 @@
 // assembler sources, control-names texts): the six ASCII whitespace
 // characters, trimmed at either end; everything else stays, the bytes of
 // UTF-8 characters among it whatever the locale.
-#include "AsciiBlanks.h"
+#include "AsciiText.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,15 @@ TEST(AsciiBlanks, TrimmingTakesTheSixAsciiBlanksAtTheEndsOnly) {
         {"a NUL at the end stays", std::string("x\0", 2), std::string("x\0", 2)},
     };
     for (const Case& c : cases) EXPECT_EQ(trimBlanks(c.text), c.trimmed) << c.what;
+}
+
+// Keywords match in any case: a..z become A..Z and every other byte stays,
+// whatever the locale (the bytes of UTF-8 characters, 'i' without a dot).
+TEST(AsciiText, UpperCaseTouchesTheAsciiLettersOnly) {
+    EXPECT_EQ(fxcore::toUpperAscii("pot0 Title bicolour"), "POT0 TITLE BICOLOUR");
+    EXPECT_EQ(fxcore::toUpperAscii("az AZ 09 @[`{"), "AZ AZ 09 @[`{");
+    EXPECT_EQ(fxcore::toUpperAscii("caf\xC3\xA9 \xC4\xB1"), "CAF\xC3\xA9 \xC4\xB1");
+    EXPECT_EQ(fxcore::toUpperAscii(std::string("x\0y", 3)), std::string("X\0Y", 3));
 }
 
 } // namespace
