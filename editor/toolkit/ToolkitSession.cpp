@@ -1,5 +1,6 @@
 #include "ToolkitSession.h"
 
+#include "ToolkitInit.h"
 #include "vstgui/lib/vstguidebug.h"
 #include "vstgui/lib/vstguiinit.h"
 
@@ -11,10 +12,7 @@ void silenceToolkitAssertions() {
 
 ToolkitSession::ToolkitSession() {
     silenceToolkitAssertions();
-    // No module handle: with one VSTGUI looks for a bundle folder beside the
-    // program's binary, and for the main program's handle it finds no path
-    // and says so on standard error.
-    VSTGUI::init(nullptr);
+    prepareToolkit(nullptr);
 }
 
 ToolkitSession::~ToolkitSession() { VSTGUI::exit(); }

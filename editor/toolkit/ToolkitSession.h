@@ -10,8 +10,9 @@ namespace fxcoreplug {
 void silenceToolkitAssertions();
 
 // VSTGUI prepared for a program of our own for the lifetime of the object,
-// without a bundle (such a program has none) and with silenced assertions.
-// One per program, made before any bitmap or frame.
+// as the plug-in's entry prepares it (prepareToolkit, without a path: such a
+// program has no bundle) and with silenced assertions. One per program, made
+// before any bitmap or frame.
 class ToolkitSession {
 public:
     ToolkitSession();

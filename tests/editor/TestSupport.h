@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vstgui/lib/cbitmap.h"
+#include "vstgui/lib/cbuttonstate.h"
 #include "vstgui/lib/ccolor.h"
 #include "vstgui/lib/coffscreencontext.h"
 #include "vstgui/lib/controls/ccontrol.h"
@@ -104,6 +105,30 @@ SharedPointer<COffscreenContext> drawnView(CView* view, int width, int height);
 inline uint32_t bigEndian32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
+
+// Mouse-button states of a press, and whether the panel's views take it: the
+// left button alone, whatever modifier keys or double click come with it.
+struct ButtonCase {
+    int32_t buttons;
+    bool leftAlone;
+};
+inline constexpr ButtonCase kButtonCases[] = {
+    {kLButton, true},
+    {kLButton | kShift, true},
+    {kLButton | kControl, true},
+    {kLButton | kAlt, true},
+    {kLButton | kApple, true},
+    {kLButton | kDoubleClick, true},
+    {kLButton | kShift | kControl | kAlt, true},
+    {kRButton, false},
+    {kMButton, false},
+    {kButton4, false},
+    {kButton5, false},
+    {kLButton | kRButton, false},
+    {kLButton | kMButton, false},
+    {kLButton | kButton5, false},
+    {0, false},
+};
 
 // True when every channel differs by at most `tolerance`.
 bool near(CColor a, CColor b, int tolerance);

@@ -89,31 +89,16 @@ TEST(FootswitchView, LatchingTogglesOnEachClickWithinOneEdit) {
 }
 
 TEST(FootswitchView, OnlyTheLeftButtonAlonePressesAndModifierKeysDoNotMatter) {
-    const struct {
-        int32_t buttons;
-        bool handled;
-    } kCases[] = {
-        {kLButton, true},
-        {kLButton | kControl, true},
-        {kLButton | kAlt, true},
-        {kLButton | kApple, true},
-        {kLButton | kDoubleClick, true},
-        {kRButton, false},
-        {kMButton, false},
-        {kButton4, false},
-        {kLButton | kRButton, false},
-        {0, false},
-    };
     for (bool momentary : {true, false}) {
-        for (const auto& c : kCases) {
+        for (const ButtonCase& c : kButtonCases) {
             SCOPED_TRACE(testing::Message() << (momentary ? "momentary " : "latching ") << c.buttons);
             RecordingListener listener;
             auto footswitch = makeFootswitch(momentary, &listener);
             CPoint where(20, 20);
             EXPECT_EQ(footswitch->onMouseDown(where, CButtonState(c.buttons)),
-                      c.handled ? kMouseEventHandled : kMouseEventNotHandled);
-            EXPECT_EQ(footswitch->getValue(), c.handled ? 1.f : 0.f);
-            EXPECT_EQ(listener.calls.empty(), !c.handled);
+                      c.leftAlone ? kMouseEventHandled : kMouseEventNotHandled);
+            EXPECT_EQ(footswitch->getValue(), c.leftAlone ? 1.f : 0.f);
+            EXPECT_EQ(listener.calls.empty(), !c.leftAlone);
         }
     }
 }

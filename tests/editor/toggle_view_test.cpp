@@ -148,35 +148,15 @@ TEST(ToggleView, AClickOnTheShownPositionSendsNothing) {
 
 TEST(ToggleView, OnlyTheLeftButtonAloneClicksAndModifierKeysDoNotMatter) {
     Pictures p;
-    const struct {
-        int32_t buttons;
-        bool handled;
-    } kCases[] = {
-        {kLButton, true},
-        {kLButton | kShift, true},
-        {kLButton | kControl, true},
-        {kLButton | kAlt, true},
-        {kLButton | kApple, true},
-        {kLButton | kDoubleClick, true},
-        {kLButton | kShift | kControl | kAlt, true},
-        {kRButton, false},
-        {kMButton, false},
-        {kButton4, false},
-        {kButton5, false},
-        {kLButton | kRButton, false},
-        {kLButton | kMButton, false},
-        {kLButton | kButton5, false},
-        {0, false},
-    };
-    for (const auto& c : kCases) {
+    for (const ButtonCase& c : kButtonCases) {
         SCOPED_TRACE(c.buttons);
         RecordingListener listener;
         auto toggle = makeToggle(p, 3, &listener);
         CPoint top(10, 5);
         EXPECT_EQ(toggle->onMouseDown(top, CButtonState(c.buttons)),
-                  c.handled ? kMouseEventHandled : kMouseEventNotHandled);
-        EXPECT_EQ(toggle->position(), c.handled ? 0 : 1);
-        EXPECT_EQ(listener.calls.size(), c.handled ? 3u : 0u);
+                  c.leftAlone ? kMouseEventHandled : kMouseEventNotHandled);
+        EXPECT_EQ(toggle->position(), c.leftAlone ? 0 : 1);
+        EXPECT_EQ(listener.calls.size(), c.leftAlone ? 3u : 0u);
     }
 }
 

@@ -27,12 +27,16 @@ TEST(EditorWindow, OpensIntoTheParentWindowAndRegistersWithTheMainLoop) {
     const std::vector<uint32_t> children = h.window->children();
     ASSERT_EQ(children.size(), 1u) << "the frame's window, embedded";
     EXPECT_TRUE(h.window->isMapped(children[0]));
-    // The X connection's fd, the frame's own redraw timer and the 33 ms refresh.
+    // The X connection's fd, the frame's own redraw timer and the 33 ms
+    // refresh, each registered once.
     ASSERT_EQ(h.host.fds.size(), 1u);
     EXPECT_EQ(h.host.fds[0].flags, uint32_t(CLAP_POSIX_FD_READ));
-    bool refresh = false;
-    for (const auto& timer : h.host.timers) refresh = refresh || timer.periodMs == 33;
-    EXPECT_TRUE(refresh);
+    EXPECT_EQ(h.host.fdRegistrations, 1);
+    ASSERT_EQ(h.host.timers.size(), 2u);
+    EXPECT_EQ(h.host.timerRegistrations, 2);
+    int refreshes = 0;
+    for (const auto& timer : h.host.timers) refreshes += timer.periodMs == 33 ? 1 : 0;
+    EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(h.plugin->guiShow());
 
     h.plugin->guiDestroy();

@@ -54,13 +54,16 @@ TEST(GuiExtension, CreateRefusesWhatIsNotOfferedAndMakesNoEditor) {
 }
 
 TEST(GuiExtension, CreateWantsTheHostsTimersAndFds) {
-    FXTEST_REQUIRE_DISPLAY();
+    // Refused before the display is asked, so these run without one too.
     for (int lacking = 0; lacking < 2; ++lacking) {
         EditorHarness h;
         (lacking == 0 ? h.host.offerTimerSupport : h.host.offerPosixFdSupport) = false;
         EXPECT_FALSE(guiOf(*h.plugin)->create(&h.plugin->clapPlugin, "x11", false)) << lacking;
         EXPECT_EQ(h.plugin->editor, nullptr);
+        EXPECT_EQ(h.host.timerRegistrations, 0) << lacking;
+        EXPECT_EQ(h.host.fdRegistrations, 0) << lacking;
     }
+    FXTEST_REQUIRE_DISPLAY();
     EditorHarness h;
     EXPECT_TRUE(guiOf(*h.plugin)->create(&h.plugin->clapPlugin, "x11", false));
     EXPECT_NE(h.plugin->editor, nullptr);
