@@ -46,8 +46,6 @@ PanelEditor::PanelEditor(FXCorePlugin& owner) : plugin(owner) {}
 
 PanelEditor::~PanelEditor() { close(); }
 
-bool PanelEditor::connectToDisplay() { return fxcoreplug::connectToDisplay(); }
-
 bool PanelEditor::open(void* parent) {
     if (frame) return true;
     const layouts::PanelLayout& layout = layouts::layoutNamed(plugin.activeControlNames().panel);

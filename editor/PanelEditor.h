@@ -64,10 +64,6 @@ public:
     PanelEditor(const PanelEditor&) = delete;
     PanelEditor& operator=(const PanelEditor&) = delete;
 
-    // Makes the platform ready for editors to open and says whether they
-    // can: on Linux, connects the toolkit to the X server (kept from then
-    // on) and checks that it answers.
-    static bool connectToDisplay();
     // Builds the panel into the host's parent (an X11 window id on Linux,
     // an NSView on macOS) and starts the refresh timer; true. An editor
     // already open stays as it is (true). False, and the editor stays

@@ -9,6 +9,7 @@
 #include "PanelLayouts.h"
 
 #if !defined(__APPLE__)
+#include "FrameEmbedding.h"
 #include "HostRunLoop.h"
 #endif
 
@@ -39,7 +40,7 @@ bool FXCorePlugin::guiCreate(const char* api, bool floating) {
 #endif
     // Without a display no editor: the host hears it here, before it makes
     // a window for one.
-    if (!PanelEditor::connectToDisplay()) return false;
+    if (!connectToDisplay()) return false;
 #if !defined(__APPLE__)
     HostRunLoop::shared()->attach(*carrier);
 #endif
