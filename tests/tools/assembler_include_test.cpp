@@ -54,6 +54,26 @@ TEST(AssemblerInclude, TheIncludedLinesStandInPlaceOfTheDirective) {
     EXPECT_EQ(r.words, expected);
 }
 
+// Labels before the directive, as before any statement, name the address of
+// the next word: the first of the included lines.
+TEST(AssemblerInclude, LabelsBeforeTheDirectiveNameTheFirstIncludedWord) {
+    Files files;
+    files.texts["w.fxinc"] = "NEG R2\nNEG R3\n";
+    const AssemblyResult r = assemble("JMP first\nJNZ R1, second\nfirst: second: .include \"w.fxinc\" ; shared\n"
+                                      "ABS R0\n",
+                                      "p.fxasm", files.reader());
+    ASSERT_TRUE(r.ok) << r.errors.front();
+    EXPECT_EQ(files.read, std::vector<std::string>{"w.fxinc"});
+    const std::vector<uint32_t> expected = {
+        opWord(JMP) | fieldSkip(1),              // 0: to 2
+        opWord(JNZ) | fieldRa(1) | fieldSkip(0), // 1: to 2
+        opWord(NEG) | fieldRa(2),                // 2: w.fxinc's first line
+        opWord(NEG) | fieldRa(3),
+        opWord(ABS) | fieldRa(0),
+    };
+    EXPECT_EQ(r.words, expected);
+}
+
 TEST(AssemblerInclude, IncludedFilesMayIncludeOthersAndUseEarlierConstants) {
     Files files;
     files.texts["a.fxinc"] = ".include \"b.fxinc\"\nADDK R0, K + 1\n";
