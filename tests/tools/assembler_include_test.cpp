@@ -190,6 +190,29 @@ TEST(AssemblerInclude, InclusionsAreBoundedInAll) {
     EXPECT_EQ(files.read.size(), 256u);
 }
 
+// A chain of files, each including the next: 16 levels below the source
+// assemble, the 17th is an error at the line that would open it.
+TEST(AssemblerInclude, IncludesNestAtMost16LevelsDeep) {
+    ASSERT_EQ(kMaxIncludeDepth, 16);
+    for (const int levels : {16, 17}) {
+        SCOPED_TRACE(levels);
+        Files files;
+        for (int level = 1; level <= levels; ++level) {
+            const std::string next = ".include \"l" + std::to_string(level + 1) + ".fxinc\"\n";
+            files.texts["l" + std::to_string(level) + ".fxinc"] = (level < levels ? next : "") + "NEG R1\n";
+        }
+        const AssemblyResult r = assemble(".include \"l1.fxinc\"\nABS R0\n", "p.fxasm", files.reader());
+        if (levels == 16) {
+            ASSERT_TRUE(r.ok) << r.errors.front();
+            EXPECT_EQ(r.words.size(), 17u); // a NEG of each file, then the ABS
+            EXPECT_EQ(files.read.size(), 16u);
+        } else {
+            EXPECT_EQ(r.errors, std::vector<std::string>{"l16.fxinc:1: includes nested deeper than 16"});
+            EXPECT_EQ(files.read.size(), 16u); // l17 is never read
+        }
+    }
+}
+
 TEST(AssemblerInclude, TheReadersReasonIsInTheMessage) {
     const IncludeReader folderReader = [](const std::string&, IncludedFile&, std::string& error) {
         error = "it is a folder";

@@ -99,9 +99,6 @@ struct SourceLine {
     int wordIndex = -1; // the word this line produced, if any
 };
 
-// Included files may include others, to this depth.
-constexpr int kMaxIncludeDepth = 16;
-
 class SourceAssembler {
 public:
     SourceAssembler(std::string_view fileName, const IncludeReader& readInclude)
