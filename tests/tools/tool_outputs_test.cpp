@@ -225,17 +225,24 @@ TEST_F(ToolOutputs, AnOutputThatIsNoRegularFileIsWrittenInPlace) {
 }
 
 // The temporary file is the run's own: a user's file called like the output
-// with ".tmp" added is never touched.
+// with ".tmp" added is never touched, and a run that succeeds leaves the
+// output and nothing else (its temporary file has become the output).
 TEST_F(ToolOutputs, AUsersTmpFileSurvives) {
-    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource}) {
+    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource, kFxrenderWav}) {
         SCOPED_TRACE(writer.label);
-        const std::string bytes = writtenBy(writer);
+        const bool isWav = std::string(writer.tool) == "fxrender"; // its header holds the time it was written
+        const std::string bytes = isWav ? "" : writtenBy(writer);
         const std::string folder = preparedFolder();
         writeText(folder + "/out.tmp", "the user's own file\n");
+        const Snapshot before = snapshot(folder);
         const CommandOutcome r = runIn(folder, withOutput(writer.command, "out"));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(readText(folder + "/out.tmp"), "the user's own file\n");
-        EXPECT_EQ(readText(folder + "/out"), bytes);
+        if (!isWav) EXPECT_EQ(readText(folder + "/out"), bytes);
+        Snapshot after = snapshot(folder);
+        EXPECT_EQ(after.erase("out"), 1u);
+        after.erase("k.hex"); // the listing's run writes the image too
+        EXPECT_EQ(after, before);
     }
 }
 
