@@ -23,9 +23,8 @@ BUILD=${FXCORE_BUILD_DIR:-$ROOT/build}/fuzz
 SEEDS=$ROOT/fuzz/corpus/$NAME
 [ -d "$SEEDS" ] || { echo "no seed corpus $SEEDS" >&2; exit 2; }
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFXCORE_BUILD_FUZZ=ON -DFXCORE_BUILD_BENCH=OFF >/dev/null
+# The tree's settings are the fuzz preset's (CMakePresets.json).
+cmake --preset fuzz -B "$BUILD" >/dev/null
 cmake --build "$BUILD" --target "${NAME}_fuzz"
 
 mkdir -p "$BUILD/corpus/$NAME" "$BUILD/artifacts/$NAME"

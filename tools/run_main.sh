@@ -12,7 +12,7 @@ BUILD=${FXCORE_BUILD_DIR:-$ROOT/build}/release
 OUT=$ROOT/out
 
 echo "== Release build"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset release -B "$BUILD" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 echo "== Installing the plug-in"
 cmake --build "$BUILD" --target install-clap | grep -F 'Installed' || true

@@ -14,7 +14,7 @@ ROOT=$PWD
 BUILD=${FXCORE_BUILD_DIR:-$ROOT/build}
 OUT=${1:-$BUILD/release/screenshots/panel.png}
 
-cmake -S "$ROOT" -B "$BUILD/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset release -B "$BUILD/release" >/dev/null
 cmake --build "$BUILD/release" --target fxcore_clap panel_screenshot
 mkdir -p "$(dirname "$OUT")"
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \

@@ -111,22 +111,13 @@ TEST_F(FxrenderCommand, SoundFileInWavOut) {
 // sound ring out, so the render's last half second is below -70 dBFS RMS.
 TEST_F(FxrenderCommand, DefaultRenderLetsTheSoundRingOut) {
     const std::string input = scratchPath("loud.wav");
-    {
-        SF_INFO info{};
-        info.samplerate = 48000;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        SNDFILE* file = sf_open(input.c_str(), SFM_WRITE, &info);
-        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-        std::vector<float> samples(2 * 48000);
-        uint32_t x = 12345u;
-        for (float& v : samples) {
-            x = x * 1664525u + 1013904223u;
-            v = 0.9f * float(double(x >> 8) / double(1u << 23) - 1.0);
-        }
-        sf_writef_float(file, samples.data(), 48000);
-        sf_close(file);
+    std::vector<float> noise(2 * 48000);
+    uint32_t x = 12345u;
+    for (float& v : noise) {
+        x = x * 1664525u + 1013904223u;
+        v = 0.9f * float(double(x >> 8) / double(1u << 23) - 1.0);
     }
+    fxtest::writeSound(input, 48000, 2, SF_FORMAT_FLOAT, noise);
     for (const char* args :
          {"--mode shimmer", "--mode echo", "--mode mod", "--mode echo --reverb 1 --delay 1 --mix 1 --tweak 0"}) {
         SCOPED_TRACE(args);

@@ -54,6 +54,26 @@ TEST(AssemblerInclude, TheIncludedLinesStandInPlaceOfTheDirective) {
     EXPECT_EQ(r.words, expected);
 }
 
+// Labels before the directive, as before any statement, name the address of
+// the next word: the first of the included lines.
+TEST(AssemblerInclude, LabelsBeforeTheDirectiveNameTheFirstIncludedWord) {
+    Files files;
+    files.texts["w.fxinc"] = "NEG R2\nNEG R3\n";
+    const AssemblyResult r = assemble("JMP first\nJNZ R1, second\nfirst: second: .include \"w.fxinc\" ; shared\n"
+                                      "ABS R0\n",
+                                      "p.fxasm", files.reader());
+    ASSERT_TRUE(r.ok) << r.errors.front();
+    EXPECT_EQ(files.read, std::vector<std::string>{"w.fxinc"});
+    const std::vector<uint32_t> expected = {
+        opWord(JMP) | fieldSkip(1),              // 0: to 2
+        opWord(JNZ) | fieldRa(1) | fieldSkip(0), // 1: to 2
+        opWord(NEG) | fieldRa(2),                // 2: w.fxinc's first line
+        opWord(NEG) | fieldRa(3),
+        opWord(ABS) | fieldRa(0),
+    };
+    EXPECT_EQ(r.words, expected);
+}
+
 TEST(AssemblerInclude, IncludedFilesMayIncludeOthersAndUseEarlierConstants) {
     Files files;
     files.texts["a.fxinc"] = ".include \"b.fxinc\"\nADDK R0, K + 1\n";
@@ -168,6 +188,29 @@ TEST(AssemblerInclude, InclusionsAreBoundedInAll) {
     // l0 and three l1 of 85 inclusions each are 256: the fourth l1 is one too many.
     EXPECT_EQ(r.errors[0], "l0.fxinc:4: more than 256 inclusions");
     EXPECT_EQ(files.read.size(), 256u);
+}
+
+// A chain of files, each including the next: 16 levels below the source
+// assemble, the 17th is an error at the line that would open it.
+TEST(AssemblerInclude, IncludesNestAtMost16LevelsDeep) {
+    ASSERT_EQ(kMaxIncludeDepth, 16);
+    for (const int levels : {16, 17}) {
+        SCOPED_TRACE(levels);
+        Files files;
+        for (int level = 1; level <= levels; ++level) {
+            const std::string next = ".include \"l" + std::to_string(level + 1) + ".fxinc\"\n";
+            files.texts["l" + std::to_string(level) + ".fxinc"] = (level < levels ? next : "") + "NEG R1\n";
+        }
+        const AssemblyResult r = assemble(".include \"l1.fxinc\"\nABS R0\n", "p.fxasm", files.reader());
+        if (levels == 16) {
+            ASSERT_TRUE(r.ok) << r.errors.front();
+            EXPECT_EQ(r.words.size(), 17u); // a NEG of each file, then the ABS
+            EXPECT_EQ(files.read.size(), 16u);
+        } else {
+            EXPECT_EQ(r.errors, std::vector<std::string>{"l16.fxinc:1: includes nested deeper than 16"});
+            EXPECT_EQ(files.read.size(), 16u); // l17 is never read
+        }
+    }
 }
 
 TEST(AssemblerInclude, TheReadersReasonIsInTheMessage) {

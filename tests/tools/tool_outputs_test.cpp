@@ -1,5 +1,5 @@
-// The rule every tool (fxasm, fxembed, fxtranslate, fxrender) writes its
-// files by, run as a user runs the tools: an output that is one of the run's
+// The rule every tool (fxasm, fxembed, fxtranslate, embed_images, fxrender)
+// writes its files by, run as a user runs the tools: an output that is one of the run's
 // inputs, however spelled, or a folder, is refused before anything is
 // touched; a device or a pipe is written in place; a run that fails, at
 // whatever point, leaves the folder as it found it. And every tool (fxdis and
@@ -74,6 +74,7 @@ const std::string kFxdisPath = FXDIS_PATH;
 const std::string kFxembedPath = FXEMBED_PATH;
 const std::string kFxtranslatePath = FXTRANSLATE_PATH;
 const std::string kFxrenderPath = FXRENDER_PATH;
+const std::string kEmbedImagesPath = EMBED_IMAGES_PATH;
 
 // The tools as they write a file called {out}, run in the folder.
 struct Writer {
@@ -87,12 +88,13 @@ const Writer kFxasmListing{"fxasm", "fxasm --listing", kFxasmPath + " k.fxasm -o
 const Writer kFxembedTable{"fxembed", "fxembed", kFxembedPath + " {out} prog p.hex p.names"};
 const Writer kFxtranslateSource{"fxtranslate", "fxtranslate", kFxtranslatePath + " {out} prog p.hex"};
 const Writer kFxrenderWav{"fxrender", "fxrender", kFxrenderPath + " in.wav -o {out} --tail 0"};
+const Writer kEmbedImagesTable{"embed_images", "embed_images", kEmbedImagesPath + " {out} knob.png"};
 
 class ToolOutputs : public fxtest::CommandTest {
 protected:
     // A folder with the inputs of every writer: a source that includes
-    // another file, an image and a names text, a short sound file; and an
-    // empty folder "sub".
+    // another file, an image and a names text, a short sound file, a picture
+    // (its bytes are only copied: any will do); and an empty folder "sub".
     std::string preparedFolder() {
         const std::string folder = scratchFolder();
         writeText(folder + "/k.fxasm", "LDSF R2, IN0\n.include \"frame.fxinc\"\n");
@@ -102,6 +104,9 @@ protected:
         writeText(folder + "/p.names", fxcoreplug::kEmbeddedPrograms[0].controlNamesText);
         writeText(folder + "/bad.names", "NAME x\r\n");
         fxtest::writeSines(folder + "/in.wav", 8000, 1, 0.1);
+        std::string picture = "\x89PNG\r\n\x1a\n";
+        for (int i = 0; i < 600; ++i) picture += char(i * 7);
+        writeText(folder + "/knob.png", picture);
         fs::create_directory(folder + "/sub");
         return folder;
     }
@@ -141,6 +146,7 @@ TEST_F(ToolOutputs, AnOutputThatIsAnInputIsRefusedHoweverItIsNamed) {
         {"over the names", kFxembedTable, "", "p.names", "p.names"},
         {"over the image it translates", kFxtranslateSource, "", "p.hex", "p.hex"},
         {"over the plug-in", kFxrenderWav, " --plugin ./pedal.clap", "pedal.clap", "./pedal.clap"},
+        {"over a picture", kEmbedImagesTable, "", "knob.png", "knob.png"},
     };
     for (const Case& c : cases) {
         for (const std::string spelling : {"as given", "./", "sub/../", "a symbolic link", "a hard link"}) {
@@ -181,7 +187,8 @@ TEST_F(ToolOutputs, TwoOutputsThatAreOneFileAreRefused) {
 }
 
 TEST_F(ToolOutputs, AnOutputThatIsAFolderIsRefused) {
-    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource, kFxrenderWav}) {
+    for (const Writer& writer :
+         {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource, kEmbedImagesTable, kFxrenderWav}) {
         SCOPED_TRACE(writer.label);
         const std::string folder = preparedFolder();
         const Snapshot before = snapshot(folder);
@@ -196,7 +203,7 @@ TEST_F(ToolOutputs, AnOutputThatIsAFolderIsRefused) {
 // /dev/null stays a link to /dev/null, a pipe stays a pipe and its reader
 // gets the bytes a new file would hold.
 TEST_F(ToolOutputs, AnOutputThatIsNoRegularFileIsWrittenInPlace) {
-    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource}) {
+    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource, kEmbedImagesTable}) {
         SCOPED_TRACE(writer.label);
         const std::string bytes = writtenBy(writer);
         const std::string folder = preparedFolder();
@@ -225,17 +232,25 @@ TEST_F(ToolOutputs, AnOutputThatIsNoRegularFileIsWrittenInPlace) {
 }
 
 // The temporary file is the run's own: a user's file called like the output
-// with ".tmp" added is never touched.
+// with ".tmp" added is never touched, and a run that succeeds leaves the
+// output and nothing else (its temporary file has become the output).
 TEST_F(ToolOutputs, AUsersTmpFileSurvives) {
-    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource}) {
+    for (const Writer& writer :
+         {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource, kEmbedImagesTable, kFxrenderWav}) {
         SCOPED_TRACE(writer.label);
-        const std::string bytes = writtenBy(writer);
+        const bool isWav = std::string(writer.tool) == "fxrender"; // its header holds the time it was written
+        const std::string bytes = isWav ? "" : writtenBy(writer);
         const std::string folder = preparedFolder();
         writeText(folder + "/out.tmp", "the user's own file\n");
+        const Snapshot before = snapshot(folder);
         const CommandOutcome r = runIn(folder, withOutput(writer.command, "out"));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(readText(folder + "/out.tmp"), "the user's own file\n");
-        EXPECT_EQ(readText(folder + "/out"), bytes);
+        if (!isWav) EXPECT_EQ(readText(folder + "/out"), bytes);
+        Snapshot after = snapshot(folder);
+        EXPECT_EQ(after.erase("out"), 1u);
+        after.erase("k.hex"); // the listing's run writes the image too
+        EXPECT_EQ(after, before);
     }
 }
 
@@ -264,6 +279,10 @@ TEST_F(ToolOutputs, AFailingRunLeavesTheFolderAsItWas) {
          "fxembed: cannot write 'out': File too large\n"},
         {"fxrender, the disk fills up", withFileSizeLimit(kFxrenderPath + " in.wav -o out --tail 0"), 1,
          "fxrender: cannot write the output: "},
+        {"embed_images, a picture that is a folder", kEmbedImagesPath + " out knob.png sub", 1,
+         "embed_images: cannot read sub: it is a folder\n"},
+        {"embed_images, the disk fills up", withFileSizeLimit(kEmbedImagesPath + " out knob.png"), 1,
+         "embed_images: cannot write 'out': File too large\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -282,7 +301,8 @@ TEST_F(ToolOutputs, AFailingRunLeavesTheFolderAsItWas) {
 // A new output gets the permissions a new file gets (0666 less the umask),
 // not the temporary file's private ones; a replaced output keeps its own.
 TEST_F(ToolOutputs, PermissionsOfNewAndReplacedOutputs) {
-    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource, kFxrenderWav}) {
+    for (const Writer& writer :
+         {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource, kEmbedImagesTable, kFxrenderWav}) {
         SCOPED_TRACE(writer.label);
         const std::string folder = preparedFolder();
         CommandOutcome r = runIn(folder, "umask 027 && " + withOutput(writer.command, "new"));

@@ -120,14 +120,17 @@ TEST_F(FxasmCommand, IncludeCyclesAndFoldersOnDisk) {
 }
 
 TEST_F(FxasmCommand, MissingInputOrArgumentsFail) {
-    CommandOutcome r =
-        runCommand(std::string(FXASM_PATH) + " " + scratchPath("absent.fxasm") + " -o " + scratchPath("x.hex"));
+    const std::string absent = scratchPath("absent.fxasm"), hex = scratchPath("x.hex");
+    CommandOutcome r = runCommand(std::string(FXASM_PATH) + " " + absent + " -o " + hex);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("cannot read"), std::string::npos);
-    EXPECT_FALSE(exists(scratchPath("x.hex")));
-    r = runCommand(std::string(FXASM_PATH) + " only-input.fxasm");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage"), std::string::npos);
+    EXPECT_EQ(r.err, "fxasm: cannot read " + absent + ": No such file or directory\n");
+    EXPECT_FALSE(exists(hex));
+    const std::string usage = "usage: fxasm input.fxasm -o output.hex [--listing output.lst]\n";
+    for (const char* args : {" only-input.fxasm", " -o x.hex", " a.fxasm b.fxasm -o x.hex", " a.fxasm -o", ""}) {
+        r = runCommand(std::string(FXASM_PATH) + args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.err, usage) << args;
+    }
 }
 
 TEST_F(FxdisCommand, EmbeddedImagesSurviveDisassemblyAndReassembly) {

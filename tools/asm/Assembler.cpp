@@ -62,6 +62,22 @@ std::vector<std::string_view> splitOperands(std::string_view text) {
     }
 }
 
+// A label at the start of a statement ("loop:" in "loop: ABS R0"): its name
+// and the text after its colon. None when the text starts otherwise.
+struct LeadingLabel {
+    std::string_view name;
+    std::string_view rest;
+};
+
+std::optional<LeadingLabel> leadingLabel(std::string_view text) {
+    size_t end = 0;
+    while (end < text.size() && isIdentifierChar(text[end])) ++end;
+    if (end == 0 || !isIdentifierStart(text[0])) return std::nullopt;
+    const std::string_view rest = trimBlanks(text.substr(end));
+    if (rest.empty() || rest.front() != ':') return std::nullopt;
+    return LeadingLabel{text.substr(0, end), trimBlanks(rest.substr(1))};
+}
+
 struct Symbol {
     bool isLabel = false;
     int line = 0;
@@ -82,9 +98,6 @@ struct SourceLine {
     int number = 0;     // line number within that file
     int wordIndex = -1; // the word this line produced, if any
 };
-
-// Included files may include others, to this depth.
-constexpr int kMaxIncludeDepth = 16;
 
 class SourceAssembler {
 public:
@@ -140,8 +153,11 @@ private:
     }
 
     // The quoted name of an include directive, or nothing for another line.
+    // Labels may stand before the directive, as before any statement: they
+    // name the first word of the included lines.
     static std::optional<std::string_view> includedName(std::string_view text) {
         text = trimBlanks(text.substr(0, text.find(';')));
+        while (const std::optional<LeadingLabel> label = leadingLabel(text)) text = label->rest;
         size_t end = 0;
         while (end < text.size() && !isAsciiBlank(text[end])) ++end;
         if (toUpperAscii(text.substr(0, end)) != ".INCLUDE") return std::nullopt;
@@ -208,18 +224,13 @@ private:
         std::string_view text = source.text;
         text = trimBlanks(text.substr(0, text.find(';')));
         // Labels: "name:" before the statement, possibly several.
-        for (;;) {
-            size_t end = 0;
-            while (end < text.size() && isIdentifierChar(text[end])) ++end;
-            if (end == 0 || !isIdentifierStart(text[0])) break;
-            const std::string_view rest = trimBlanks(text.substr(end));
-            if (rest.empty() || rest.front() != ':') break;
+        while (const std::optional<LeadingLabel> label = leadingLabel(text)) {
             try {
-                defineSymbol(text.substr(0, end), line, true, {});
+                defineSymbol(label->name, line, true, {});
             } catch (const AsmError& e) {
                 addError(line, e.message);
             }
-            text = trimBlanks(rest.substr(1));
+            text = label->rest;
         }
         if (text.empty()) return;
         size_t end = 0;

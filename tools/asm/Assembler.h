@@ -83,9 +83,13 @@ using IncludeReader = std::function<bool(const std::string& path, IncludedFile& 
 // `.include` is an error); `identity` is the source's own, as the reader
 // gives them (empty: `fileName`). Errors in an included file name that file.
 // A file that includes itself, directly or through others, is an error, and
-// so are more than kMaxInclusions inclusions in all.
+// so are includes nested more than kMaxIncludeDepth deep and more than
+// kMaxInclusions inclusions in all.
 AssemblyResult assemble(std::string_view source, std::string_view fileName, const IncludeReader& readInclude = {},
                         std::string_view identity = {});
+
+// Included files may include others, to this depth.
+inline constexpr int kMaxIncludeDepth = 16;
 
 // The most `.include` directives one assembly carries out. A file that
 // includes another several times, which includes another several times,

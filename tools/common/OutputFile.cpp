@@ -24,19 +24,21 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-} // namespace
-
-namespace {
+// A path's folder, with its closing slash ("" for a bare name), and the
+// name within it.
+std::pair<std::string, std::string> splitFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
 
 // Where an output will be: the file it names, links followed, or for a file
 // yet to be made its name in its folder's canonical path. Two outputs with
 // the same place would be written over each other.
 std::string outputPlace(const std::string& path) {
     if (fileIdentity(path)) return canonicalPath(path);
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-    return canonicalPath(folder) + "/" + leaf;
+    const auto [folder, leaf] = splitFolder(path);
+    return canonicalPath(folder.empty() ? "." : folder) + "/" + leaf;
 }
 
 } // namespace
@@ -86,9 +88,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
         return nullptr;
     }
 
-    const size_t slash = file->m_target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : file->m_target.substr(0, slash + 1);
-    const std::string leaf = slash == std::string::npos ? file->m_target : file->m_target.substr(slash + 1);
+    const auto [folder, leaf] = splitFolder(file->m_target);
     std::string name = folder + "." + leaf.substr(0, kLeafKept) + ".XXXXXX";
     file->m_fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (file->m_fd < 0) {

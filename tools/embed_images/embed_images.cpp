@@ -7,10 +7,16 @@
 // ascending byte order of the names) and fxcoreplug::kEmbeddedImageCount.
 // The bytes are written as string literals, which the compiler reads far
 // faster than long lists of integers.
+//
+// The output is written by the tools' rule (OutputFile.h): only once every
+// picture is read, and a run that fails leaves whatever was at its path as it
+// was. An output that is a folder or one of the pictures is refused. Exit
+// status: 0 success, 1 a picture or file problem, 2 wrong use.
+#include "OutputFile.h"
+#include "ToolFiles.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,7 +25,7 @@ namespace {
 
 struct Picture {
     std::string name;
-    std::vector<unsigned char> bytes;
+    std::string bytes;
 };
 
 std::string baseName(const std::string& path) {
@@ -35,7 +41,8 @@ std::string baseName(const std::string& path) {
 // Every byte that is not a plain printable character becomes a three-digit
 // octal escape; three digits always end the escape, so a following digit
 // cannot extend it.
-void writeLiteral(std::ostream& out, const unsigned char* data, size_t length) {
+void writeLiteral(std::ostream& out, const std::string& bytes) {
+    const size_t length = bytes.size();
     constexpr size_t kBytesPerLine = 64;
     if (length == 0) {
         out << "    \"\"\n";
@@ -45,7 +52,7 @@ void writeLiteral(std::ostream& out, const unsigned char* data, size_t length) {
         out << "    \"";
         const size_t end = std::min(length, start + kBytesPerLine);
         for (size_t i = start; i < end; ++i) {
-            const unsigned char c = data[i];
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
             if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '?') {
                 out << static_cast<char>(c);
             } else {
@@ -65,14 +72,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: embed_images <output.cpp> <picture.png>...\n");
         return 2;
     }
+    const std::string output = argv[1];
+    const std::vector<std::string> inputs(argv + 2, argv + argc);
+    if (const std::string problem = fxcore::outputProblem({output}, inputs); !problem.empty()) {
+        std::fprintf(stderr, "embed_images: %s\n", problem.c_str());
+        return 2;
+    }
     std::vector<Picture> pictures;
-    for (int i = 2; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "embed_images: cannot read %s\n", argv[i]);
+    for (const std::string& input : inputs) {
+        Picture picture{baseName(input), {}};
+        std::string why;
+        if (!fxcore::readFile(input, picture.bytes, why)) {
+            std::fprintf(stderr, "embed_images: cannot read %s: %s\n", input.c_str(), why.c_str());
             return 1;
         }
-        Picture picture{baseName(argv[i]), {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
         pictures.push_back(std::move(picture));
     }
     // std::string compares as unsigned bytes: capitals sort before small letters.
@@ -92,7 +105,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < pictures.size(); ++i) {
         out << "// " << pictures[i].name << ".png, " << pictures[i].bytes.size() << " bytes\n"
             << "const char kImageBytes" << i << "[] =\n";
-        writeLiteral(out, pictures[i].bytes.data(), pictures[i].bytes.size());
+        writeLiteral(out, pictures[i].bytes);
         out << "    ;\n\n";
     }
     out << "} // namespace\n\n";
@@ -113,11 +126,9 @@ int main(int argc, char** argv) {
         << "const std::int32_t kEmbeddedImageCount = " << pictures.size() << ";\n\n"
         << "} // namespace fxcoreplug\n";
 
-    std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
-    file << out.str();
-    file.close();
-    if (!file) {
-        std::fprintf(stderr, "embed_images: cannot write %s\n", argv[1]);
+    std::string why;
+    if (!fxcore::writeOutputs({{output, out.str()}}, why)) {
+        std::fprintf(stderr, "embed_images: %s\n", why.c_str());
         return 1;
     }
     return 0;
