@@ -2,12 +2,19 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
 namespace fxhost {
 
 std::unique_ptr<ClapBundle> ClapBundle::open(const std::string& path, std::string& error, bool initEntry) {
     std::unique_ptr<ClapBundle> bundle(new ClapBundle());
-    bundle->path_ = path;
-    bundle->handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The argument is a path: dlopen would look a bare file name up in the
+    // library search path instead of the current folder, and the entry's
+    // init is told where the bundle is.
+    std::error_code ec;
+    const std::string absolute = std::filesystem::absolute(path, ec).string();
+    bundle->path_ = ec ? path : absolute;
+    bundle->handle_ = dlopen(bundle->path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!bundle->handle_) {
         const char* why = dlerror();
         error = why ? why : "dlopen failed";
@@ -19,7 +26,7 @@ std::unique_ptr<ClapBundle> ClapBundle::open(const std::string& path, std::strin
         return nullptr;
     }
     if (initEntry) {
-        if (!bundle->entry_->init || !bundle->entry_->init(path.c_str())) {
+        if (!bundle->entry_->init || !bundle->entry_->init(bundle->path_.c_str())) {
             error = "clap_entry.init failed";
             return nullptr;
         }

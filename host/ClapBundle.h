@@ -13,15 +13,16 @@ namespace fxhost {
 
 class ClapBundle {
 public:
-    // Loads the shared object at `path` and finds clap_entry. With
-    // `initEntry` the entry's init is called with the path (and deinit when
-    // the bundle is closed). Null with an error text on failure.
+    // Loads the shared object at `path` (a bare file name is one in the
+    // current folder) and finds clap_entry. With `initEntry` the entry's init
+    // is called with the absolute path (and deinit when the bundle is
+    // closed). Null with an error text on failure.
     static std::unique_ptr<ClapBundle> open(const std::string& path, std::string& error, bool initEntry = true);
     ~ClapBundle();
     ClapBundle(const ClapBundle&) = delete;
     ClapBundle& operator=(const ClapBundle&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return path_; } // absolute
     void* handle() const { return handle_; }
     const clap_plugin_entry* entry() const { return entry_; }
 

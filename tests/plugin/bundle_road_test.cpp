@@ -295,4 +295,19 @@ TEST(BundleReload, LoadsFromShallowFolders) {
     std::filesystem::remove_all("/tmp/fxcore_bundle_" + unique);
 }
 
+// A bare file name is a file in the current folder (dlopen alone would look
+// it up in the library search path), and the entry learns the absolute path.
+TEST(BundleReload, ABareFileNameIsTheFileInTheCurrentFolder) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path folder = std::filesystem::path(FXCORE_BUNDLE_PATH).parent_path();
+    std::filesystem::current_path(folder);
+    std::string error;
+    auto bundle = ClapBundle::open("FXCorePedal.clap", error);
+    std::filesystem::current_path(before);
+    ASSERT_NE(bundle, nullptr) << error;
+    EXPECT_EQ(std::filesystem::path(bundle->path()), std::filesystem::absolute(FXCORE_BUNDLE_PATH));
+    HostContext host;
+    EXPECT_NE(PluginInstance::create(*bundle, host, kId, error), nullptr) << error;
+}
+
 } // namespace

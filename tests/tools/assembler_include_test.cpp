@@ -198,8 +198,18 @@ TEST(AssemblerInclude, IncludesNestAtMost16LevelsDeep) {
         SCOPED_TRACE(levels);
         Files files;
         for (int level = 1; level <= levels; ++level) {
-            const std::string next = ".include \"l" + std::to_string(level + 1) + ".fxinc\"\n";
-            files.texts["l" + std::to_string(level) + ".fxinc"] = (level < levels ? next : "") + "NEG R1\n";
+            // Built with += only: GCC 12 warns wrongly on "l" + std::to_string().
+            std::string text;
+            if (level < levels) {
+                text += ".include \"l";
+                text += std::to_string(level + 1);
+                text += ".fxinc\"\n";
+            }
+            text += "NEG R1\n";
+            std::string name = "l";
+            name += std::to_string(level);
+            name += ".fxinc";
+            files.texts[name] = text;
         }
         const AssemblyResult r = assemble(".include \"l1.fxinc\"\nABS R0\n", "p.fxasm", files.reader());
         if (levels == 16) {

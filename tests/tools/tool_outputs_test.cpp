@@ -246,7 +246,9 @@ TEST_F(ToolOutputs, AUsersTmpFileSurvives) {
         const CommandOutcome r = runIn(folder, withOutput(writer.command, "out"));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(readText(folder + "/out.tmp"), "the user's own file\n");
-        if (!isWav) EXPECT_EQ(readText(folder + "/out"), bytes);
+        if (!isWav) {
+            EXPECT_EQ(readText(folder + "/out"), bytes);
+        }
         Snapshot after = snapshot(folder);
         EXPECT_EQ(after.erase("out"), 1u);
         after.erase("k.hex"); // the listing's run writes the image too

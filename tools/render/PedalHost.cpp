@@ -14,10 +14,7 @@ std::unique_ptr<PedalHost> PedalHost::open(const std::string& bundlePath, std::s
     }
     std::unique_ptr<PedalHost> pedal(new PedalHost());
     std::string why;
-    // The argument is a path: dlopen would look a bare file name up in the
-    // library search path instead of the current folder.
-    const std::string absolute = std::filesystem::absolute(bundlePath, ec).string();
-    pedal->bundle_ = fxhost::ClapBundle::open(ec ? bundlePath : absolute, why);
+    pedal->bundle_ = fxhost::ClapBundle::open(bundlePath, why);
     if (!pedal->bundle_) {
         error = "cannot load the plug-in bundle '" + bundlePath + "': " + why;
         return nullptr;
