@@ -57,7 +57,9 @@ void HostContext::requestCallback(const clap_host* host) {
 }
 
 void HostContext::paramsRescan(const clap_host* host, clap_param_rescan_flags flags) {
-    self(host)->rescans.push_back(flags);
+    HostContext* h = self(host);
+    h->rescans.push_back(flags);
+    if (h->rescanListener) h->rescanListener->onRescan(flags);
 }
 
 void HostContext::paramsClear(const clap_host* host, clap_id, clap_param_clear_flags) { ++self(host)->clearRequests; }

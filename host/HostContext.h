@@ -7,6 +7,7 @@
 // only recorded here; MainLoop serves them.
 
 #include "ClapExtensions.h"
+#include "HostParams.h"
 
 #include <clap/ext/params.h>
 #include <clap/ext/thread-check.h>
@@ -48,6 +49,17 @@ public:
     std::atomic<int> restartRequests{0};
     std::atomic<bool> callbackPending{false};
     std::vector<clap_param_rescan_flags> rescans; // flags of each rescan, in order
+    // How the host answers a rescan beyond recording it (HostParams.h); the
+    // plug-in instance made on this host carries it out.
+    RescanPolicy rescanPolicy = RescanPolicy::RecordOnly;
+    class RescanListener {
+    public:
+        virtual void onRescan(clap_param_rescan_flags flags) = 0;
+
+    protected:
+        ~RescanListener() = default;
+    };
+    RescanListener* rescanListener = nullptr;
     int clearRequests = 0;
     std::atomic<int> flushRequests{0};
     std::vector<const char*> extensionQueries; // ids the plug-in asked for

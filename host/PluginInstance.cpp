@@ -6,6 +6,37 @@
 
 namespace fxhost {
 
+namespace {
+
+// The events of two lists as one: all of `first`, then all of `second`.
+struct JoinedEvents {
+    JoinedEvents(const clap_input_events* a, const clap_input_events* b)
+        : first(a), second(b), list{this, &JoinedEvents::size, &JoinedEvents::get} {}
+
+    static uint32_t countOf(const clap_input_events* l) { return l && l->size ? l->size(l) : 0; }
+    static uint32_t size(const clap_input_events* l) {
+        const auto* self = static_cast<const JoinedEvents*>(l->ctx);
+        return countOf(self->first) + countOf(self->second);
+    }
+    static const clap_event_header* get(const clap_input_events* l, uint32_t index) {
+        const auto* self = static_cast<const JoinedEvents*>(l->ctx);
+        const uint32_t n = countOf(self->first);
+        return index < n ? self->first->get(self->first, index) : self->second->get(self->second, index - n);
+    }
+
+    const clap_input_events* first;
+    const clap_input_events* second;
+    clap_input_events list;
+};
+
+} // namespace
+
+PluginInstance::PluginInstance(HostContext& host, const clap_plugin* plugin) : host_(host), plugin_(plugin) {
+    host_.rescanListener = this;
+}
+
+void PluginInstance::onRescan(clap_param_rescan_flags flags) { params_.rescan(plugin_, flags, host_.rescanPolicy); }
+
 std::unique_ptr<PluginInstance> PluginInstance::create(const ClapBundle& bundle, HostContext& host,
                                                        const char* pluginId, std::string& error) {
     const clap_plugin_factory* factory = bundle.factory();
@@ -45,6 +76,7 @@ PluginInstance::~PluginInstance() {
     if (processing_) stopProcessing();
     if (active_) deactivate();
     plugin_->destroy(plugin_);
+    if (host_.rescanListener == this) host_.rescanListener = nullptr;
 }
 
 bool PluginInstance::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames) {
@@ -70,7 +102,16 @@ void PluginInstance::stopProcessing() {
 
 void PluginInstance::reset() { plugin_->reset(plugin_); }
 
-clap_process_status PluginInstance::process(const clap_process& process) { return plugin_->process(plugin_, &process); }
+clap_process_status PluginInstance::process(const clap_process& process) {
+    InputEvents& pending = params_.pending();
+    if (pending.size() == 0) return plugin_->process(plugin_, &process);
+    const JoinedEvents joined(pending.list(), process.in_events);
+    clap_process withPending = process;
+    withPending.in_events = &joined.list;
+    const clap_process_status status = plugin_->process(plugin_, &withPending);
+    pending.clear();
+    return status;
+}
 
 bool PluginInstance::serviceCallback() {
     if (!host_.callbackPending.exchange(false)) return false;

@@ -6,6 +6,7 @@
 
 #include "ClapBundle.h"
 #include "HostContext.h"
+#include "HostParams.h"
 #include "MemoryStreams.h"
 
 #include <clap/ext/audio-ports.h>
@@ -20,7 +21,7 @@
 
 namespace fxhost {
 
-class PluginInstance {
+class PluginInstance : private HostContext::RescanListener {
 public:
     // Creates the plug-in `pluginId` (the bundle's first one when null) and
     // calls its init. Null with an error text on failure.
@@ -45,6 +46,8 @@ public:
     void stopProcessing();
     void reset();
     bool isActive() const { return active_; }
+    // One block; the events the host sends on its own (HostParams) go
+    // first, at frame 0, ahead of the caller's.
     clap_process_status process(const clap_process& process);
     // Runs on_main_thread when the plug-in asked for a callback; true then.
     bool serviceCallback();
@@ -62,6 +65,11 @@ public:
     std::optional<double> paramValue(clap_id id) const;
     std::optional<std::string> valueToText(clap_id id, double value, uint32_t capacity = CLAP_NAME_SIZE) const;
     std::optional<double> textToValue(clap_id id, const char* text) const;
+    // What the host holds of the parameters; scanParams reads them all, as
+    // a host does when it adds the plug-in, and a rescan updates them by the
+    // host's policy.
+    void scanParams() { params_.scan(plugin_); }
+    const HostParams& hostParams() const { return params_; }
     // The parameter flush; false when the plug-in has no params extension.
     bool flush(const clap_input_events* in, const clap_output_events* out);
 
@@ -73,10 +81,12 @@ public:
     std::optional<uint32_t> tail() const;
 
 private:
-    PluginInstance(HostContext& host, const clap_plugin* plugin) : host_(host), plugin_(plugin) {}
+    PluginInstance(HostContext& host, const clap_plugin* plugin);
+    void onRescan(clap_param_rescan_flags flags) override;
 
     HostContext& host_;
     const clap_plugin* plugin_;
+    HostParams params_;
     bool active_ = false;
     bool processing_ = false;
 };

@@ -103,6 +103,7 @@ FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int
         infoClass[slot] = int32_t(same);
     }
     appliedInfo = infoSignature(activeProgram.load(), selectedBank());
+    shownView.store(packView(activeProgram.load(), selectedBank()));
     reportedParams = paramsShown();
 }
 
@@ -180,6 +181,9 @@ void FXCorePlugin::applyProgramIfChanged() {
     appliedProgram = slot;
     appliedGeneration = generation;
     activeProgram.exchange(slot);
+    // Published before the callback is asked for, so that the callback
+    // compares what the host was given with this change or a later one.
+    shownView.store(packView(slot, bank), std::memory_order_seq_cst);
     // Applying the program again, or another one that shows the host the
     // same parameters, asks nothing of the host.
     if (const int32_t info = infoSignature(slot, bank); info != appliedInfo) {
@@ -212,7 +216,16 @@ void FXCorePlugin::onMainThread() {
     reportedParams = std::move(shown);
     if (!host || !host->get_extension) return;
     const auto* params = static_cast<const clap_host_params*>(host->get_extension(host, CLAP_EXT_PARAMS));
-    if (params && params->rescan) params->rescan(host, CLAP_PARAM_RESCAN_INFO);
+    // VALUES belongs here, beside INFO, though no value changes in the call:
+    // the rescan follows a state load or a mode change, after which the
+    // values did change in the sense of the CLAP flags ("e.g. after loading
+    // a preset"). Hosts that rebuild their parameter objects on a rescan
+    // (Qtractor 1.5.4, for one) treat a rescan without VALUES as new
+    // parameters: they make them anew at their defaults and send those
+    // defaults back, which resets every knob and snaps "Mode" back to its
+    // first program, which asks for another rescan. With VALUES they read
+    // the current values again and keep everything. Do not drop it.
+    if (params && params->rescan) params->rescan(host, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_INFO);
 }
 
 bool FXCorePlugin::activate(double rate, uint32_t, uint32_t) {

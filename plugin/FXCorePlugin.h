@@ -139,7 +139,8 @@ public:
     // Row `row` as shown while `names` are the running program's and "Mode"
     // is shown or not.
     static ParamShown paramShown(int row, const ControlNames& names, bool modeShown);
-    // Main thread: every row as paramsInfo shows it now.
+    // Main thread: every row as paramsInfo shows it now, that is as the
+    // program and bank the audio thread applied last show it.
     std::vector<ParamShown> paramsShown() const;
     bool paramsValue(uint32_t id, double* out) const;
     bool paramsValueToText(uint32_t id, double value, char* buffer, uint32_t size) const;
@@ -242,8 +243,17 @@ public:
     //     compares it with what paramsInfo shows now, so a change undone
     //     before the callback asks for nothing. get_info records into it,
     //     hence mutable.
+    //   - `shownView`: what the host is shown, decided from one consistent
+    //     view: the slot the audio thread applied last and whether the bank
+    //     it resolved that slot from shows "Mode", packed into one atomic
+    //     (slot x 2 + "Mode" shown) and published with every applied change.
+    //     get_info and the callback read only this, never the "Program"
+    //     value a state load may just have written: the host must not be
+    //     shown a bank that was never applied, since going back to the
+    //     applied one would then ask for nothing.
     std::vector<int32_t> infoClass;
     int32_t appliedInfo = 0; // audio thread
+    std::atomic<int32_t> shownView{0};
     mutable std::vector<ParamShown> reportedParams;
 
     // The panel editor while the host has a GUI; destroyed first.
@@ -285,6 +295,9 @@ private:
     int32_t infoSignature(int slot, const Bank* bank) const {
         return infoClass[size_t(slot)] * 2 + (showsMode(bank) ? 1 : 0);
     }
+    static int32_t packView(int slot, const Bank* bank) { return int32_t(slot) * 2 + (showsMode(bank) ? 1 : 0); }
+    // The control names of a slot; a default record for an unknown slot.
+    const ControlNames& namesOfSlot(int slot) const;
     int customSlot() const { return int(programs.size()) - 1; }
     double rowValue(int row) const { return paramValues[size_t(row)].load(std::memory_order_relaxed); }
     void storeRow(int row, double v) { paramValues[size_t(row)].store(v, std::memory_order_relaxed); }

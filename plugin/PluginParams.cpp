@@ -99,8 +99,9 @@ FXCorePlugin::ParamShown FXCorePlugin::paramShown(int row, const ControlNames& n
 }
 
 std::vector<FXCorePlugin::ParamShown> FXCorePlugin::paramsShown() const {
-    const ControlNames& names = activeControlNames();
-    const bool modeShown = showsMode(selectedBank());
+    const int32_t view = shownView.load(std::memory_order_acquire);
+    const ControlNames& names = namesOfSlot(view / 2);
+    const bool modeShown = (view & 1) != 0;
     std::vector<ParamShown> shown;
     shown.reserve(size_t(kParamCount));
     for (int row = 0; row < kParamCount; ++row) shown.push_back(paramShown(row, names, modeShown));
@@ -110,7 +111,8 @@ std::vector<FXCorePlugin::ParamShown> FXCorePlugin::paramsShown() const {
 bool FXCorePlugin::paramsInfo(uint32_t index, clap_param_info* info) const {
     if (index >= uint32_t(kParamCount) || !info) return false;
     const ParamDef& row = paramDefs()[index];
-    ParamShown shown = paramShown(int(index), activeControlNames(), showsMode(selectedBank()));
+    const int32_t view = shownView.load(std::memory_order_acquire);
+    ParamShown shown = paramShown(int(index), namesOfSlot(view / 2), (view & 1) != 0);
 
     info->id = row.id;
     info->flags = shown.flags;
@@ -185,11 +187,14 @@ bool FXCorePlugin::paramsTextToValue(uint32_t id, const char* text, double* out)
     return true;
 }
 
-const ControlNames& FXCorePlugin::activeControlNames() const {
+const ControlNames& FXCorePlugin::namesOfSlot(int slot) const {
     static const ControlNames none;
-    const int slot = activeProgram.load(std::memory_order_acquire);
     if (slot < 0 || size_t(slot) >= controlNames.size()) return none;
     return controlNames[size_t(slot)];
+}
+
+const ControlNames& FXCorePlugin::activeControlNames() const {
+    return namesOfSlot(activeProgram.load(std::memory_order_acquire));
 }
 
 int FXCorePlugin::modeCountFor(int bank) const {

@@ -14,6 +14,10 @@ HostedPlugin::HostedPlugin(std::vector<ProgramTable::Entry> entries)
     : table(std::move(entries)), object(new fxcoreplug::FXCorePlugin(host.clapHost(), table.records(), table.count())),
       instance(fxhost::PluginInstance::adopt(host, &object->clapPlugin)) {}
 
+HostedPlugin::HostedPlugin()
+    : table({}), object(new fxcoreplug::FXCorePlugin(host.clapHost())),
+      instance(fxhost::PluginInstance::adopt(host, &object->clapPlugin)) {}
+
 std::vector<uint8_t> savedState(fxhost::PluginInstance& plugin) {
     fxhost::MemoryOStream out;
     if (!plugin.saveState(out)) return {};

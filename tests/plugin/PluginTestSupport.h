@@ -27,6 +27,8 @@ struct ProbePlugin {
 // test looks at; `instance` owns it.
 struct HostedPlugin {
     explicit HostedPlugin(std::vector<ProgramTable::Entry> entries);
+    // On the compiled-in programs (the pedal's own).
+    HostedPlugin();
     fxhost::PluginInstance* operator->() const { return instance.get(); }
 
     fxhost::HostContext host;

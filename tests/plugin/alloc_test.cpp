@@ -191,7 +191,7 @@ TEST(MainThreadCallbackAllocations, MemoryExhaustedLetsNoExceptionOut) {
 
     runToMode(2);
     plugin->on_main_thread(plugin);
-    EXPECT_EQ(host.rescans, std::vector<clap_param_rescan_flags>{CLAP_PARAM_RESCAN_INFO});
+    EXPECT_EQ(host.rescans, std::vector<clap_param_rescan_flags>{CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_INFO});
 }
 
 TEST(FactoryCreate, MemoryExhaustionGivesNullAndLeaksNothing) {

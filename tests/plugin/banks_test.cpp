@@ -222,7 +222,7 @@ TEST(Banks, MainThreadCallbackRescansOnceAfterAChange) {
     h.run();
     EXPECT_TRUE(h.plugin.rescanPending.load());
     h.plugin.onMainThread();
-    EXPECT_EQ(h.host.rescans, std::vector<clap_param_rescan_flags>{CLAP_PARAM_RESCAN_INFO});
+    EXPECT_EQ(h.host.rescans, std::vector<clap_param_rescan_flags>{CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_INFO});
     EXPECT_FALSE(h.plugin.rescanPending.load());
     h.plugin.onMainThread();
     EXPECT_EQ(h.host.rescans.size(), 1u);

@@ -145,7 +145,7 @@ TEST_F(BundleRoad, ModeChangesRescanAndRetitleTheParameters) {
         EXPECT_STREQ(plugin->paramInfoById(100)->module, titles[mode]);
         EXPECT_EQ(text(402), std::to_string(mode) + ": dw-solvey-vozavad_" + std::to_string(mode));
     }
-    EXPECT_EQ(host.rescans, std::vector<clap_param_rescan_flags>(3, CLAP_PARAM_RESCAN_INFO));
+    EXPECT_EQ(host.rescans, std::vector<clap_param_rescan_flags>(3, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_INFO));
 
     // A "Program" past the last bank selects the last bank: no change.
     InputEvents far;

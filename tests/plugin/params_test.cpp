@@ -211,13 +211,19 @@ TEST(Params, LongNamesAreCutToTheHostBuffers) {
     EXPECT_STREQ(small, "-3.");
 }
 
+// "Mode" follows the bank the running program was applied from: a new
+// selection shows once the next block applies it.
 TEST(Params, ModeIsShownOnlyForABankOfSeveralModes) {
     FXCorePlugin p(nullptr);
     EXPECT_FALSE(hidden(p, 402));
     std::string error;
     ASSERT_TRUE(p.loadCustomHex(fxtest::probeHex(), "custom", error));
+    EXPECT_FALSE(hidden(p, 402));
+    applySelection(p);
     EXPECT_TRUE(hidden(p, 402)); // "(loaded)" has one mode
     p.setParamFromGui(400, 0);
+    EXPECT_TRUE(hidden(p, 402));
+    applySelection(p);
     EXPECT_FALSE(hidden(p, 402));
     for (uint32_t id : {400u, 401u, 500u, 501u}) EXPECT_FALSE(hidden(p, id));
 
@@ -347,6 +353,7 @@ TEST(Params, ActiveControlNamesFallBackOutsideTheSlots) {
     EXPECT_EQ(p.activeControlNames().panel, "solvey-tavrin-classic");
     for (int slot : {-1, 4, 1000}) {
         p.activeProgram.store(slot);
+        p.shownView.store(slot * 2);
         const fxcoreplug::ControlNames& none = p.activeControlNames();
         EXPECT_FALSE(none.parsed);
         EXPECT_EQ(none.potName(0), "POT0");

@@ -18,7 +18,7 @@ using fxhost::InputEvents;
 using fxtest::HostedPlugin;
 using Rescans = std::vector<clap_param_rescan_flags>;
 
-const Rescans kOneRescan = {CLAP_PARAM_RESCAN_INFO};
+const Rescans kOneRescan = {CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_INFO};
 
 // Bank "a" (slots 0..4) of modes that differ from mode 0 in one thing each,
 // or not at all; bank "b" (slot 5), one mode with mode 0's names; bank "c"
