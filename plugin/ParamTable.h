@@ -1,8 +1,10 @@
 #pragma once
 
-// The plug-in's 18 parameters: their ids, and the table of names, modules,
-// ranges, defaults and CLAP flags in row order. Row order is also the order
-// of the plug-in's value table and of the pairs in the saved state.
+// The plug-in's 18 parameters: the table of names, modules, ranges, defaults
+// and CLAP flags in row order (ids in ParamIds.h). Row order is also the
+// order of the plug-in's value table and of the pairs in the saved state.
+
+#include "ParamIds.h"
 
 #include <clap/ext/params.h>
 
@@ -11,19 +13,6 @@
 #include <optional>
 
 namespace fxcoreplug {
-
-// Parameter ids: CLAP ids, saved-state ids, MIDI targets and editor tags.
-enum ParamId : uint32_t {
-    kParamPot0 = 100, // 100..105: "POT0".."POT5"
-    kParamSw0 = 200,  // 200..204: "SW0".."SW4"
-    kParamEnable = 300,
-    kParamTap = 301,
-    kParamProgram = 400,
-    kParamMonitor = 401,
-    kParamMode = 402,
-    kParamInputTrim = 500,
-    kParamOutputTrim = 501,
-};
 
 struct ParamDef {
     uint32_t id;
@@ -36,12 +25,6 @@ struct ParamDef {
 };
 
 inline constexpr int kParamCount = 18;
-inline constexpr int kPotCount = 6; // pot index 0..5 = "POT0".."POT5"
-// Switch indices, as the trigger mask, the pulse countdowns and the editor
-// count them: 0..4 = "SW0".."SW4", then "TAP".
-inline constexpr int kTapSwitch = 5;
-inline constexpr int kSwitchCount = kTapSwitch + 1;
-
 inline constexpr uint32_t kFlagsContinuous = CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_MODULATABLE;
 inline constexpr uint32_t kFlagsStepped = CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_AUTOMATABLE;
 
@@ -85,28 +68,6 @@ inline std::optional<double> clampToRow(const ParamDef& def, double v) {
     if (v < def.minValue) return def.minValue;
     if (v > def.maxValue) return def.maxValue;
     return v;
-}
-
-// The parameter id of pot index k.
-constexpr uint32_t potParamIdFor(int k) { return kParamPot0 + uint32_t(k); }
-
-// The pot index of a parameter id; -1 for an id that is no pot.
-constexpr int potIndexFor(uint32_t id) {
-    for (int k = 0; k < kPotCount; ++k)
-        if (potParamIdFor(k) == id) return k;
-    return -1;
-}
-
-// The parameter id of switch index k: "SW0".."SW4" below kTapSwitch, "TAP"
-// otherwise.
-constexpr uint32_t switchParamIdFor(int k) { return k < kTapSwitch ? kParamSw0 + uint32_t(k) : kParamTap; }
-
-// The switch index of a parameter id (the inverse of switchParamIdFor); -1
-// for an id that is no switch.
-constexpr int switchIndexFor(uint32_t id) {
-    for (int k = 0; k < kSwitchCount; ++k)
-        if (switchParamIdFor(k) == id) return k;
-    return -1;
 }
 
 // v rounded to the nearest integer (halves away from zero) and clamped to

@@ -19,7 +19,7 @@
 #include "LedView.h"
 #include "PanelLayouts.h"
 #include "PanelPlacement.h"
-#include "ParamTable.h"
+#include "ParamIds.h"
 #include "RotaryKnob.h"
 #include "RotationFrames.h"
 #include "ToggleView.h"

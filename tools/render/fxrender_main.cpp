@@ -16,7 +16,7 @@
 #include "AudioFiles.h"
 #include "Levels.h"
 #include "OutputFile.h"
-#include "ParamTable.h"
+#include "ParamIds.h"
 #include "PedalHost.h"
 #include "Progress.h"
 #include "RenderOptions.h"
