@@ -216,7 +216,7 @@ int PanelEditor::wantedPosition(const ToggleBinding& binding) const {
 
 void PanelEditor::onTimer() {
     float duty[2] = {0.f, 0.f};
-    plugin.core.readUserDuty(duty);
+    plugin.readUserDuty(duty);
     if (plugin.activeControlNames().combinedLeds) {
         for (LedView* led : leds) {
             if (led) led->setBrightness(duty[0], duty[1]);

@@ -24,6 +24,7 @@ namespace {
 
 using fxcoreplug::EmbeddedProgram;
 using fxcoreplug::FXCorePlugin;
+using fxcoreplug::ParameterStore;
 
 // A small program table, loaded in every plug-in the target makes: a bank of
 // two modes and a bank of one, built from one-word programs so that each
@@ -53,6 +54,23 @@ const SmallTable& smallTable() {
 struct FreshPlugin : FXCorePlugin {
     FreshPlugin() : FXCorePlugin(nullptr, smallTable().records, 3) {}
 };
+
+// Runs one frame; true when it applied the selection afresh, as a load asks
+// (the engine, restarted from its presets, has run that frame only). Call
+// it after a frame has run, so that a count of 1 cannot come from the start.
+bool nextFrameReapplies(FXCorePlugin& p) {
+    float left = 0.0f, right = 0.0f;
+    float* channels[2] = {&left, &right};
+    clap_audio_buffer output{};
+    output.data32 = channels;
+    output.channel_count = 2;
+    clap_process process{};
+    process.frames_count = 1;
+    process.audio_outputs = &output;
+    process.audio_outputs_count = 1;
+    p.process(&process);
+    return p.engine().sampleCounter == 1;
+}
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -101,19 +119,18 @@ bool load(FXCorePlugin& p, const uint8_t* data, size_t size, size_t perCall) {
 }
 
 void checkInvariants(const FXCorePlugin& p, size_t banksBefore) {
-    const auto& defs = FXCorePlugin::paramDefs();
+    const auto& defs = ParameterStore::paramDefs();
     for (size_t row = 0; row < defs.size(); ++row) {
-        const double v = p.paramValues[row].load();
+        const double v = p.parameters().rowValue(int(row));
         require(v >= defs[row].minValue && v <= defs[row].maxValue); // false for a NaN
     }
-    require(p.banks.size() == banksBefore || p.banks.size() == banksBefore + 1);
-    const std::span<const fxcoreplug::ProgramBank> published = p.handover.publishedBanks();
-    require(p.banks.data() == published.data() && published.size() == p.banks.size());
-    const bool held = p.programs.back() != nullptr;
-    require(held == (p.customGeneration.load() > 0));
-    require(held == !p.customHex.empty());
-    require(held == (p.banks.size() == banksBefore + 1));
-    if (held) require(p.banks.back().name == "(loaded)" && p.programs.back()->name == p.customName);
+    const fxcoreplug::ProgramSelector& programs = p.programSelector();
+    require(programs.banks().size() == banksBefore || programs.banks().size() == banksBefore + 1);
+    const fxcore::FXCoreProgram* custom = programs.program(programs.customSlot());
+    const bool held = custom != nullptr;
+    require(held == !programs.customHex().empty());
+    require(held == (programs.banks().size() == banksBefore + 1));
+    if (held) require(programs.banks().back().name == "(loaded)" && custom->name == programs.customName());
 }
 
 } // namespace
@@ -122,26 +139,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t perCall = 1 + size % 61; // a host may give any number of bytes per read
 
     FreshPlugin plugin;
-    const size_t banks = plugin.banks.size();
-    plugin.handover.takeReapplyRequest(); // any made before the load
+    const size_t banks = plugin.programSelector().banks().size();
+    nextFrameReapplies(plugin); // the first frame applies the selection
     const std::vector<uint8_t> before = save(plugin);
     const bool ok = load(plugin, data, size, perCall);
     checkInvariants(plugin, banks);
     if (!ok) {
-        require(!plugin.handover.takeReapplyRequest());
-        require(plugin.customGeneration.load() == 0);
         require(save(plugin) == before);
+        require(!nextFrameReapplies(plugin));
         return 0;
     }
-    require(plugin.handover.takeReapplyRequest());
+    require(nextFrameReapplies(plugin));
 
     // What was loaded survives a save and a load into a fresh plug-in.
     const std::vector<uint8_t> saved = save(plugin);
     FreshPlugin second;
     require(load(second, saved.data(), saved.size(), saved.size()));
     checkInvariants(second, banks);
-    require(second.resolveProgramIndex() == plugin.resolveProgramIndex());
-    require(second.customHex == plugin.customHex && second.customName == plugin.customName);
+    require(second.programSelector().resolveSlot() == plugin.programSelector().resolveSlot());
+    require(second.programSelector().customHex() == plugin.programSelector().customHex() &&
+            second.programSelector().customName() == plugin.programSelector().customName());
     const std::vector<uint8_t> again = save(second);
 
     FreshPlugin third;

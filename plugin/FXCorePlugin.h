@@ -1,27 +1,36 @@
 #pragma once
 
-// The plug-in object: one emulated FXCore chip per instance, the embedded
-// programs in program slots grouped into banks and modes, the parameter
-// values, the panel-edit ring and the CLAP record the host holds.
+// The plug-in object: the CLAP record the host holds, and the calls the host
+// and the panel editor make, wired to a few parts with private state:
+//   - the emulated chip (fxcore::FXCoreCore), audio thread;
+//   - the parameter store (ParameterStore): the table and the values, both
+//     threads;
+//   - the program selector (ProgramSelector): slots, banks and modes, and
+//     applying the selected program, main thread in, audio thread out;
+//   - what the host is shown of the parameters (ParamsShown);
+//   - the switch presses and pulses (SwitchPulses), audio thread, with the
+//     editor's presses handed in through an atomic mask;
+//   - the panel-edit ring (SpscRing), main thread in, process or the
+//     parameter flush out;
+//   - the panel editor while the host has a GUI, main thread.
 //
 // Threads. The main thread builds and destroys the object, activates it,
 // answers parameter queries and texts, loads state and makes every editor
 // call; the audio thread runs `process`, `reset` and (while active) the
-// parameter flush. The two share, without a lock:
-//   - `paramValues`: one relaxed atomic double per row;
-//   - `activeProgram`, `rescanPending`, `customGeneration`, `triggerMask`;
-//   - the panel-edit ring (single producer, single consumer);
-//   - `handover`: a new custom program, a new bank and requests to apply
-//     the selected program afresh (ProgramHandover.h).
+// parameter flush. Nothing here takes a lock: what the two share lives in
+// the parts, each of which says how it is shared.
 
 #include "ControlNames.h"
 #include "EmbeddedPrograms.h"
 #include "ParamTable.h"
-#include "ProgramHandover.h"
+#include "ParameterStore.h"
+#include "ParamsShown.h"
+#include "ProgramSelector.h"
+#include "SpscRing.h"
+#include "SwitchPulses.h"
 #include "ThreadCheck.h"
 
 #include "FXCoreCore.h"
-#include "FXCoreProgram.h"
 
 #include <clap/events.h>
 #include <clap/ext/audio-ports.h>
@@ -73,21 +82,7 @@ static_assert(kTailSamples >= 524280, "the tail covers the trails fade after a b
 
 class FXCorePlugin {
 public:
-    using Bank = ProgramBank;
-    using ParamDef = fxcoreplug::ParamDef;
-
-    // What the host is shown of one parameter beyond the fixed table: its
-    // name, module and flags (hidden or not), which follow the running
-    // program's control names and, for "Mode", the selected bank.
-    struct ParamShown {
-        std::string name;
-        std::string module;
-        uint32_t flags = 0;
-        bool operator==(const ParamShown&) const = default;
-    };
-
     static constexpr size_t kGuiRingSize = 256;
-    static constexpr const char* kLoadedBankName = "(loaded)";
 
     // Builds the plug-in on the compiled-in program table.
     explicit FXCorePlugin(const clap_host* host);
@@ -97,79 +92,45 @@ public:
     FXCorePlugin(const FXCorePlugin&) = delete;
     FXCorePlugin& operator=(const FXCorePlugin&) = delete;
 
-    // ---- Program slots and banks ----------------------------------------
-    std::string programName(int slot) const;
-    bool loadCustomHex(const std::string& hex, const std::string& name, std::string& error);
-    // A program built from Intel-HEX text under `name` (the loader starts
-    // from the default presets); null with the loader's error text when it
-    // fails.
-    static std::unique_ptr<fxcore::FXCoreProgram> buildProgram(const std::string& hex, const std::string& name,
-                                                               std::string& error);
-    // Main thread. A built program into the custom slot with its texts; finds
-    // or appends the bank "(loaded)" and returns its index. "Program", "Mode"
-    // and the custom generation are the caller's (loadCustomHex, the state
-    // load, which builds the program before it changes anything).
-    int installCustom(std::unique_ptr<fxcore::FXCoreProgram> program, std::string hex, std::string name);
-    int resolveProgramIndex() const;
-    void applyProgramIfChanged();
-    // Audio thread: the program of a slot, held safe from freeing until
-    // unpinProgram; null for an empty or unknown slot. Embedded slots never
-    // change after construction; the custom slot is pinned in `handover`.
-    const fxcore::FXCoreProgram* pinProgram(int slot);
-    void unpinProgram() { handover.releaseCustomProgram(); }
-    // Asks for a main-thread callback that compares the parameter
-    // information with what the host was last given (see onMainThread).
-    void requestParamRescan();
-    // Frees retired programs; after a requested comparison, asks the host to
-    // rescan the parameter information only when it differs from what the
-    // host was last given.
-    void onMainThread();
+    // The record the host holds; first, so that the host's handle is this
+    // object's address. Its callbacks (PluginClap.cpp) forward to the calls
+    // below.
+    clap_plugin clapPlugin;
+
+    // ---- Lifecycle (FXCorePlugin.cpp) -------------------------------------
+    // Main thread, at the host's init: binds the host's thread check.
+    void init();
+    const ThreadCheck& threadCheck() const { return threadCheck_; }
     bool activate(double rate, uint32_t minFrames, uint32_t maxFrames);
     void deactivate();
     void reset();
+    // Frees replaced programs; asks the host to rescan the parameters when
+    // what it is shown changed.
+    void onMainThread();
 
-    // ---- Parameters -----------------------------------------------------
-    static const std::vector<ParamDef>& paramDefs();
-    const ParamDef* defFor(uint32_t id) const;
-    std::atomic<double>* slotFor(uint32_t id);
-    double paramValue(uint32_t id) const;
-    void setParamFromGui(uint32_t id, double value);
+    // ---- Audio (PluginProcess.cpp) ---------------------------------------
+    clap_process_status process(const clap_process* process);
+
+    // ---- Parameters (PluginParams.cpp) -----------------------------------
     uint32_t paramsCount() const;
     bool paramsInfo(uint32_t index, clap_param_info* info) const;
-    // Row `row` as shown while `names` are the running program's and "Mode"
-    // is shown or not.
-    static ParamShown paramShown(int row, const ControlNames& names, bool modeShown);
-    // Main thread: every row as paramsInfo shows it now, that is as the
-    // program and bank the audio thread applied last show it.
-    std::vector<ParamShown> paramsShown() const;
     bool paramsValue(uint32_t id, double* out) const;
     bool paramsValueToText(uint32_t id, double value, char* buffer, uint32_t size) const;
     bool paramsTextToValue(uint32_t id, const char* text, double* out) const;
-    const ControlNames& activeControlNames() const;
-    int modeCountFor(int bank) const;
-    std::string bankName(int bank) const;
-
-    // ---- Audio ----------------------------------------------------------
-    clap_process_status process(const clap_process* process);
-    void triggerSwitch(int index);
-
-    // ---- Events and MIDI ------------------------------------------------
-    void handleEvent(const clap_event_header* event);
-    void handleMidi(const clap_event_midi* event);
-    static uint32_t switchParamId(int index) { return switchParamIdFor(index); }
-    void emitParamChange(uint32_t id, double value);
-    void midiTapSwitch(int index);
-
-    // ---- Panel edits and the parameter flush ----------------------------
-    void guiSetParam(uint32_t id, double normalized);
-    void guiSetParamValue(uint32_t id, double value);
-    void guiBeginGesture(uint32_t id);
-    void guiEndGesture(uint32_t id);
-    void pushGuiChange(uint32_t id, double value, uint8_t flags);
-    void drainGuiQueue(const clap_output_events* out);
+    // Applies the host's events and hands the panel's queued edits to the
+    // host; runs only while process does not.
     void paramsFlush(const clap_input_events* in, const clap_output_events* out);
 
-    // ---- GUI (PluginGui.cpp) ---------------------------------------------
+    // ---- Saved state, the "FXC1" blob (PluginState.cpp) -------------------
+    bool stateSave(const clap_ostream* stream) const;
+    bool stateLoad(const clap_istream* stream);
+
+    // ---- Ports and tail ----------------------------------------------------
+    static bool audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info* info);
+    static bool notePortsInfo(uint32_t index, bool isInput, clap_note_port_info* info);
+    static uint32_t tailGet() { return kTailSamples; }
+
+    // ---- GUI (PluginGui.cpp) -----------------------------------------------
     // The one window API offered: "x11" on Linux, "cocoa" on macOS; never
     // floating, one fixed size. On Linux the editor runs on the host's main
     // loop, so `guiCreate` also wants the host's timer and fd support.
@@ -187,77 +148,35 @@ public:
     // The host's main loop calling back (Linux): timers and watched fds.
     void guiOnTimer(clap_id timerId);
     void guiOnFd(int fd, uint32_t flags);
+    // The open editor, null while the host holds none.
+    PanelEditor* panelEditor() const { return editor_.get(); }
 
-    // ---- Saved state (the "FXC1" blob) ----------------------------------
-    bool stateSave(const clap_ostream* stream);
-    bool stateLoad(const clap_istream* stream);
+    // ---- The panel editor's calls (main thread) -----------------------------
+    double paramValue(uint32_t id) const { return params_.value(id); }
+    const ControlNames& activeControlNames() const { return selector_.activeControlNames(); }
+    int modeCountFor(int bank) const { return selector_.modeCountFor(bank); }
+    // The two user outputs' duty since the last call (0..1), for the LEDs.
+    void readUserDuty(float duty[2]) { core_.readUserDuty(duty); }
+    // Panel edits: stored at once, and queued for the host as gesture and
+    // value events (PluginPanelEdits.cpp).
+    void guiSetParam(uint32_t id, double normalized);
+    void guiSetParamValue(uint32_t id, double value);
+    void guiBeginGesture(uint32_t id);
+    void guiEndGesture(uint32_t id);
+    // A panel press of switch index 0..5, from the next block.
+    void triggerSwitch(int index) { switches_.trigger(index); }
 
-    // ---- Ports and tail -------------------------------------------------
-    static bool audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info* info);
-    static bool notePortsInfo(uint32_t index, bool isInput, clap_note_port_info* info);
-    static uint32_t tailGet() { return kTailSamples; }
-
-    // ---- Members, in declaration order ---------------------------------
-    clap_plugin clapPlugin; // first: the host's handle is this object's address
-    const clap_host* const host;
-    ThreadCheck threadCheck;                       // the host's "clap.thread-check", bound by init
-    const clap_output_events* outEvents = nullptr; // bound inside process and flush only
-    int32_t midiPulseCountdown[kSwitchCount] = {};
-    fxcore::FXCoreCore core;
-    std::vector<std::unique_ptr<fxcore::FXCoreProgram>> programs; // N embedded + 1 custom
-    std::vector<ControlNames> controlNames;                       // parallel to programs
-    std::vector<Bank> banks; // main thread's view; the audio thread reads handover.publishedBanks()
-    std::atomic<int32_t> activeProgram{0};
-    std::atomic<bool> rescanPending{false}; // the callback is to compare what the host was shown
-    int32_t appliedProgram = -1;            // audio thread only; others call handover.requestReapply
-    std::atomic<int32_t> customGeneration{0};
-    int32_t appliedGeneration = 0;
-    std::string customHex;
-    std::string customName;
-    std::vector<std::atomic<double>> paramValues; // one per row, relaxed loads and stores
-    double sampleRate = 48000.0;
-    std::atomic<uint32_t> triggerMask{0};
-    int32_t panelPulseCountdown[kSwitchCount] = {};
-    GuiChange guiRing[kGuiRingSize] = {};
-    std::atomic<size_t> guiWrite{0};
-    std::atomic<size_t> guiRead{0};
-
-    // The main thread may replace the custom program (programs[N], which
-    // keeps owning it), append the bank "(loaded)" to `banks` (reserved at
-    // construction for every bank there can be, so it never moves) and ask
-    // for the program to be applied afresh while the audio thread processes.
-    ProgramHandover handover;
-
-    // ---- What the host has been shown of the parameters -------------------
-    // A host may rebuild its parameters on a rescan, and some then reset them
-    // to their defaults, so a rescan is asked for only when what the host is
-    // shown changes:
-    //   - `infoClass`: per program slot, the first slot whose control names
-    //     show the host the same parameters (built at construction, read-only
-    //     after). The audio thread sums up what a program and bank show as
-    //     2 x class + ("Mode" shown), and asks for the main-thread callback
-    //     only when that differs from `appliedInfo`, the sum for the program
-    //     and bank it published last.
-    //   - `reportedParams` (main thread): per row, what the host was last
-    //     given, by get_info or by being asked to rescan. The callback
-    //     compares it with what paramsInfo shows now, so a change undone
-    //     before the callback asks for nothing. get_info records into it,
-    //     hence mutable.
-    //   - `shownView`: what the host is shown, decided from one consistent
-    //     view: the slot the audio thread applied last and whether the bank
-    //     it resolved that slot from shows "Mode", packed into one atomic
-    //     (slot x 2 + "Mode" shown) and published with every applied change.
-    //     get_info and the callback read only this, never the "Program"
-    //     value a state load may just have written: the host must not be
-    //     shown a bank that was never applied, since going back to the
-    //     applied one would then ask for nothing.
-    std::vector<int32_t> infoClass;
-    int32_t appliedInfo = 0; // audio thread
-    std::atomic<int32_t> shownView{0};
-    mutable std::vector<ParamShown> reportedParams;
-
-    // The panel editor while the host has a GUI; destroyed first.
-    std::unique_ptr<PanelEditor> editor;
+    // ---- The parts, for tests, tools and benchmarks --------------------------
+    ParameterStore& parameters() { return params_; }
+    const ParameterStore& parameters() const { return params_; }
+    ProgramSelector& programSelector() { return selector_; }
+    const ProgramSelector& programSelector() const { return selector_; }
+    const ParamsShown& paramsShown() const { return shown_; }
+    const SwitchPulses& switchPulses() const { return switches_; }
+    const fxcore::FXCoreCore& engine() const { return core_; }
+    double sampleRate() const { return sampleRate_; }
+    // Panel edits queued and not yet handed to the host.
+    size_t queuedPanelEdits() const { return panelEdits_.size(); }
 
 private:
     // What the frame loop takes from the parameters at a refresh point (the
@@ -273,41 +192,41 @@ private:
     // (PluginProcess.cpp); `Block` is one block's channels, events and
     // engine inputs.
     struct Block;
+    void checkProgram();
     void startBlock(Block& block);
     void takeEventsDueAt(Block& block, uint32_t frame);
     void advanceSwitches(Block& block);
     void runEngine(const Block& block, uint32_t frame);
     void endBlock(Block& block, const clap_output_events* out);
-    // Main thread: the index of the first bank with that name, -1 when none.
-    int findBank(const std::string& name) const;
-    // The selected bank among the first `count` banks of `table`: "Program"
-    // rounded and clamped to them; null when `count` is 0.
-    const Bank* selectedBankOf(const Bank* table, int count) const;
-    // Main thread: the selected bank of `banks`.
-    const Bank* selectedBank() const { return selectedBankOf(banks.data(), int(banks.size())); }
-    // Whether a bank shows "Mode": it has more than one mode.
-    static bool showsMode(const Bank* bank) { return bank && bank->modes.size() >= 2; }
-    // Whether two programs' control names show the host the same parameters.
-    static bool showSameParams(const ControlNames& a, const ControlNames& b);
-    // Audio thread: the selected slot and its bank (null without banks).
-    int resolveSlot(const Bank*& bank) const;
-    // What slot `slot` and bank `bank` show the host, summed up (see infoClass).
-    int32_t infoSignature(int slot, const Bank* bank) const {
-        return infoClass[size_t(slot)] * 2 + (showsMode(bank) ? 1 : 0);
-    }
-    static int32_t packView(int slot, const Bank* bank) { return int32_t(slot) * 2 + (showsMode(bank) ? 1 : 0); }
-    // The control names of a slot; a default record for an unknown slot.
-    const ControlNames& namesOfSlot(int slot) const;
-    int customSlot() const { return int(programs.size()) - 1; }
-    double rowValue(int row) const { return paramValues[size_t(row)].load(std::memory_order_relaxed); }
-    void storeRow(int row, double v) { paramValues[size_t(row)].store(v, std::memory_order_relaxed); }
-    // Every write of a value through an id: the clamp rule, then the store.
-    // The value stored; nothing (and nothing stored) for an id the table
-    // lacks or a value that is not a number.
-    std::optional<double> storeParam(uint32_t id, double value);
-    int framesFor(double seconds) const;
+
+    // Events and MIDI (PluginEvents.cpp).
+    void handleEvent(const clap_event_header* event);
+    void handleMidi(const clap_event_midi* event);
+    // A parameter change made here (MIDI, a pulse's end): stored, and sent
+    // to the host while an output list is bound.
+    void emitParamChange(uint32_t id, double value);
+    void startMidiPulse(int index);
     static void pushParamValueEvent(const clap_output_events* out, uint32_t id, double value);
     static void pushGestureEvent(const clap_output_events* out, uint16_t type, uint32_t id);
+
+    // Panel edits (PluginPanelEdits.cpp).
+    void queuePanelEdit(uint32_t id, double value, uint8_t flags);
+    void drainPanelEdits(const clap_output_events* out);
+
+    int framesFor(double seconds) const;
+
+    const clap_host* const host_;
+    ThreadCheck threadCheck_;                       // the host's "clap.thread-check", bound by init
+    const clap_output_events* outEvents_ = nullptr; // bound inside process and flush only
+    double sampleRate_ = 48000.0;
+    fxcore::FXCoreCore core_;
+    ParameterStore params_;
+    ProgramSelector selector_; // after params_: it selects the default bank through "Program"
+    ParamsShown shown_;        // after selector_: it reads the slots' control names
+    SwitchPulses switches_;
+    SpscRing<GuiChange, kGuiRingSize> panelEdits_; // main thread in, process or flush out
+    // The panel editor while the host has a GUI; destroyed first.
+    std::unique_ptr<PanelEditor> editor_;
 };
 
 } // namespace fxcoreplug

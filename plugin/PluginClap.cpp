@@ -41,15 +41,15 @@ Result guarded(Result failure, Call&& call) noexcept {
 // otherwise, so either passes. get_extension may come on any thread; the
 // calls that answer a constant without the plug-in are not checked.
 void checkMainThread([[maybe_unused]] const clap_plugin* plugin) {
-    assert(self(plugin)->threadCheck.mainThread() && "a main-thread call on another thread");
+    assert(self(plugin)->threadCheck().mainThread() && "a main-thread call on another thread");
 }
 
 void checkAudioThread([[maybe_unused]] const clap_plugin* plugin) {
-    assert(self(plugin)->threadCheck.audioThread() && "an audio-thread call on another thread");
+    assert(self(plugin)->threadCheck().audioThread() && "an audio-thread call on another thread");
 }
 
 void checkMainOrAudioThread([[maybe_unused]] const clap_plugin* plugin) {
-    assert((self(plugin)->threadCheck.mainThread() || self(plugin)->threadCheck.audioThread()) &&
+    assert((self(plugin)->threadCheck().mainThread() || self(plugin)->threadCheck().audioThread()) &&
            "a call on neither the main thread nor an audio thread");
 }
 
@@ -57,7 +57,7 @@ void checkMainOrAudioThread([[maybe_unused]] const clap_plugin* plugin) {
 
 // The host's extensions may be asked for from init on.
 bool pluginInit(const clap_plugin* plugin) {
-    self(plugin)->threadCheck.bind(self(plugin)->host);
+    self(plugin)->init();
     checkMainThread(plugin);
     return true;
 }

@@ -36,7 +36,7 @@ void FXCorePlugin::handleEvent(const clap_event_header* event) {
         handleMidi(reinterpret_cast<const clap_event_midi*>(event));
     } else if (event->type == CLAP_EVENT_PARAM_VALUE && event->size >= sizeof(clap_event_param_value)) {
         const auto* change = reinterpret_cast<const clap_event_param_value*>(event);
-        storeParam(change->param_id, change->value);
+        params_.set(change->param_id, change->value);
     }
 }
 
@@ -49,33 +49,34 @@ void FXCorePlugin::handleMidi(const clap_event_midi* event) {
     if (controller >= kPotCcFirst && controller < kPotCcFirst + kPotCount) {
         emitParamChange(potParamIdFor(controller - kPotCcFirst), double(value) / 127.0);
     } else if (controller == kTapPulseCc) {
-        if (high) midiTapSwitch(kTapSwitch);
+        if (high) startMidiPulse(kTapSwitch);
     } else if (controller == kEnableCc) {
         emitParamChange(kParamEnable, high ? 1.0 : 0.0);
     } else if (controller >= kSwitchHoldCc && controller < kSwitchHoldCc + kSwitchCount) {
-        emitParamChange(switchParamId(controller - kSwitchHoldCc), high ? 1.0 : 0.0);
+        emitParamChange(switchParamIdFor(controller - kSwitchHoldCc), high ? 1.0 : 0.0);
     } else if (controller >= kSwitchToggleCc && controller < kSwitchToggleCc + kSwitchCount) {
         if (high) {
-            const uint32_t id = switchParamId(controller - kSwitchToggleCc);
-            emitParamChange(id, paramValue(id) >= 0.5 ? 0.0 : 1.0);
+            const uint32_t id = switchParamIdFor(controller - kSwitchToggleCc);
+            emitParamChange(id, params_.value(id) >= 0.5 ? 0.0 : 1.0);
         }
     } else if (controller >= kSwitchPulseCc && controller < kSwitchPulseCc + kTapSwitch) {
-        if (high) midiTapSwitch(controller - kSwitchPulseCc);
+        if (high) startMidiPulse(controller - kSwitchPulseCc);
     }
 }
 
 void FXCorePlugin::emitParamChange(uint32_t id, double value) {
-    const std::optional<double> stored = storeParam(id, value);
-    if (stored && outEvents) pushParamValueEvent(outEvents, id, *stored);
+    const std::optional<double> stored = params_.set(id, value);
+    if (stored && outEvents_) pushParamValueEvent(outEvents_, id, *stored);
 }
 
-void FXCorePlugin::midiTapSwitch(int index) {
+// A pulse that was running ends before the new one begins, so the host hears
+// the switch go 0 and back to 1.
+void FXCorePlugin::startMidiPulse(int index) {
     if (unsigned(index) >= unsigned(kSwitchCount)) return;
-    const uint32_t id = switchParamId(index);
-    if (midiPulseCountdown[index] > 0) emitParamChange(id, 0.0);
-    emitParamChange(id, 1.0);
+    const uint32_t id = switchParamIdFor(index);
     // At least one frame, so that every pulse ends even at absurdly low rates.
-    midiPulseCountdown[index] = std::max(1, framesFor(0.12));
+    if (switches_.startMidiPulse(index, std::max(1, framesFor(0.12)))) emitParamChange(id, 0.0);
+    emitParamChange(id, 1.0);
 }
 
 void FXCorePlugin::pushParamValueEvent(const clap_output_events* out, uint32_t id, double value) {

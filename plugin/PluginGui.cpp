@@ -32,10 +32,10 @@ bool FXCorePlugin::guiIsApiSupported(const char* api, bool floating) const {
 
 bool FXCorePlugin::guiCreate(const char* api, bool floating) {
     if (!guiIsApiSupported(api, floating)) return false;
-    if (editor) return true;
+    if (editor_) return true;
 #if !defined(__APPLE__)
     // Without the host's main loop the editor could neither draw nor tick.
-    const auto carrier = HostRunLoop::carrierFor(&clapPlugin, host);
+    const auto carrier = HostRunLoop::carrierFor(&clapPlugin, host_);
     if (!carrier) return false;
 #endif
     // Without a display no editor: the host hears it here, before it makes
@@ -44,14 +44,14 @@ bool FXCorePlugin::guiCreate(const char* api, bool floating) {
 #if !defined(__APPLE__)
     HostRunLoop::shared()->attach(*carrier);
 #endif
-    editor = std::make_unique<PanelEditor>(*this);
+    editor_ = std::make_unique<PanelEditor>(*this);
     return true;
 }
 
 void FXCorePlugin::guiDestroy() {
-    if (editor) {
-        editor->close();
-        editor.reset();
+    if (editor_) {
+        editor_->close();
+        editor_.reset();
     }
 #if !defined(__APPLE__)
     // Whatever this host still holds for VSTGUI moves to another instance's.
@@ -63,8 +63,8 @@ bool FXCorePlugin::guiSetScale(double) { return false; }
 
 bool FXCorePlugin::guiGetSize(uint32_t* width, uint32_t* height) const {
     if (!width || !height) return false;
-    if (editor) {
-        editor->getSize(*width, *height);
+    if (editor_) {
+        editor_->getSize(*width, *height);
     } else {
         // Every panel's size, while there is no editor to ask.
         *width = uint32_t(layouts::kPanelWidth);
@@ -74,22 +74,22 @@ bool FXCorePlugin::guiGetSize(uint32_t* width, uint32_t* height) const {
 }
 
 bool FXCorePlugin::guiSetParent(const clap_window* window) {
-    if (!editor || !window) return false;
+    if (!editor_ || !window) return false;
 #if defined(__APPLE__)
-    return editor->open(window->cocoa);
+    return editor_->open(window->cocoa);
 #else
     // Window 0 is no window: VSTGUI would make its child of nothing.
     if (window->x11 == 0) return false;
-    return editor->open(reinterpret_cast<void*>(static_cast<uintptr_t>(window->x11)));
+    return editor_->open(reinterpret_cast<void*>(static_cast<uintptr_t>(window->x11)));
 #endif
 }
 
-bool FXCorePlugin::guiShow() { return editor != nullptr; }
+bool FXCorePlugin::guiShow() { return editor_ != nullptr; }
 
 bool FXCorePlugin::guiHide() { return true; }
 
 void FXCorePlugin::guiClickForTesting(double x, double y) {
-    if (editor) editor->clickAt(x, y);
+    if (editor_) editor_->clickAt(x, y);
 }
 
 void FXCorePlugin::guiOnTimer(clap_id timerId) {

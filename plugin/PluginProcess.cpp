@@ -34,12 +34,6 @@ constexpr int kTapPinBit = 6;
 // The pin bit of switch index k: bits 0..4 for "SW0".."SW4", bit 6 for "TAP".
 constexpr uint32_t pinBit(int k) { return 1u << (k < kTapSwitch ? k : kTapPinBit); }
 
-bool anyRunning(const int32_t (&countdowns)[kSwitchCount]) {
-    int32_t running = 0;
-    for (int32_t c : countdowns) running |= c > 0 ? 1 : 0;
-    return running != 0;
-}
-
 // A trim in dB as a gain. A trim that is not a number counts as 0 dB, and
 // a gain that is not finite as 1, so nothing but finite samples can leave.
 float trimGain(double dB) {
@@ -51,24 +45,24 @@ float trimGain(double dB) {
 } // namespace
 
 int FXCorePlugin::framesFor(double seconds) const {
-    const double frames = sampleRate * seconds;
+    const double frames = sampleRate_ * seconds;
     if (!(frames > 0.0)) return 0;
     return frames >= double(INT_MAX) ? INT_MAX : int(frames);
 }
 
 void FXCorePlugin::refreshEngine(EngineInputs& inputs) {
     float pots[kPotCount];
-    for (int k = 0; k < kPotCount; ++k) pots[k] = float(rowValue(kPotRows[size_t(k)]));
-    core.setPots(pots);
+    for (int k = 0; k < kPotCount; ++k) pots[k] = float(params_.rowValue(kPotRows[size_t(k)]));
+    core_.setPots(pots);
 
     uint32_t pins = kPinsReleased;
     for (int k = 0; k < kSwitchCount; ++k)
-        if (rowValue(kSwitchRows[size_t(k)]) >= 0.5) pins &= ~pinBit(k);
+        if (params_.rowValue(kSwitchRows[size_t(k)]) >= 0.5) pins &= ~pinBit(k);
     inputs.pinBase = pins;
 
-    inputs.inputGain = trimGain(rowValue(kInputTrimRow));
-    inputs.outputGain = trimGain(rowValue(kOutputTrimRow));
-    inputs.outputPair = rowValue(kMonitorRow) >= 0.5 ? 2 : 0;
+    inputs.inputGain = trimGain(params_.rowValue(kInputTrimRow));
+    inputs.outputGain = trimGain(params_.rowValue(kOutputTrimRow));
+    inputs.outputPair = params_.rowValue(kMonitorRow) >= 0.5 ? 2 : 0;
 }
 
 // One block as the stages see it: the host's channels, its input events,
@@ -130,10 +124,10 @@ struct FXCorePlugin::Block {
 clap_process_status FXCorePlugin::process(const clap_process* p) {
     if (!p || p->audio_outputs_count == 0) return CLAP_PROCESS_CONTINUE;
     Block block(*p);
-    outEvents = p->out_events;
-    applyProgramIfChanged();
+    outEvents_ = p->out_events;
+    checkProgram();
 
-    if (!core.programLoaded) {
+    if (!core_.programLoaded) {
         // Nothing else moves: events, presses and queued edits wait.
         block.writeSilence();
     } else {
@@ -145,20 +139,16 @@ clap_process_status FXCorePlugin::process(const clap_process* p) {
         }
         endBlock(block, p->out_events);
     }
-    outEvents = nullptr;
+    outEvents_ = nullptr;
     return CLAP_PROCESS_CONTINUE;
 }
 
 // Start of block: the panel presses asked for since the last block begin,
 // the engine takes the parameters, and the first event is fetched.
 void FXCorePlugin::startBlock(Block& block) {
-    if (const uint32_t presses = triggerMask.exchange(0); presses != 0) {
-        const int length = framesFor(0.025);
-        for (int k = 0; k < kSwitchCount; ++k)
-            if (presses & (1u << k)) panelPulseCountdown[k] = length;
-    }
+    switches_.armPanelPresses(framesFor(0.025));
     refreshEngine(block.inputs);
-    block.pulsesRunning = anyRunning(midiPulseCountdown) || anyRunning(panelPulseCountdown);
+    block.pulsesRunning = switches_.anyRunning();
     block.fetchNextEvent();
 }
 
@@ -169,9 +159,9 @@ void FXCorePlugin::takeEventsDueAt(Block& block, uint32_t frame) {
     do {
         handleEvent(block.takeEvent());
     } while (block.eventDueAt(frame));
-    applyProgramIfChanged();
+    checkProgram();
     refreshEngine(block.inputs);
-    block.pulsesRunning = block.pulsesRunning || anyRunning(midiPulseCountdown); // a MIDI pulse may have begun
+    block.pulsesRunning = block.pulsesRunning || switches_.midiRunning(); // a MIDI pulse may have begun
 }
 
 // The switches of one frame, as the pin word: a MIDI pulse that ends here
@@ -180,24 +170,23 @@ void FXCorePlugin::takeEventsDueAt(Block& block, uint32_t frame) {
 // parameter says.
 void FXCorePlugin::advanceSwitches(Block& block) {
     if (!block.pulsesRunning) {
-        core.pins = block.inputs.pinBase & kPinsReleased;
+        core_.pins = block.inputs.pinBase & kPinsReleased;
         return;
     }
-    for (int k = 0; k < kSwitchCount; ++k) {
-        if (midiPulseCountdown[k] > 0 && --midiPulseCountdown[k] == 0) {
-            emitParamChange(switchParamId(k), 0.0);
-            refreshEngine(block.inputs);
+    if (const uint32_t ended = switches_.endMidiPulses(); ended != 0) {
+        for (int k = 0; k < kSwitchCount; ++k) {
+            if (ended & (1u << k)) {
+                emitParamChange(switchParamIdFor(k), 0.0);
+                refreshEngine(block.inputs);
+            }
         }
     }
     uint32_t pins = block.inputs.pinBase;
-    for (int k = 0; k < kSwitchCount; ++k) {
-        if (panelPulseCountdown[k] > 0) {
-            pins &= ~pinBit(k);
-            --panelPulseCountdown[k];
-        }
-    }
-    block.pulsesRunning = anyRunning(midiPulseCountdown) || anyRunning(panelPulseCountdown);
-    core.pins = pins & kPinsReleased;
+    const uint32_t held = switches_.holdPanelPresses();
+    for (int k = 0; k < kSwitchCount; ++k)
+        if (held & (1u << k)) pins &= ~pinBit(k);
+    block.pulsesRunning = switches_.anyRunning();
+    core_.pins = pins & kPinsReleased;
 }
 
 // Run: the engine once on the frame's input pair scaled by the input trim,
@@ -207,11 +196,11 @@ void FXCorePlugin::runEngine(const Block& block, uint32_t frame) {
     const EngineInputs& inputs = block.inputs;
     const float engineIn[4] = {block.inLeft ? block.inLeft[frame] * inputs.inputGain : 0.0f,
                                block.inRight ? block.inRight[frame] * inputs.inputGain : 0.0f, 0.0f, 0.0f};
-    core.run(engineIn);
+    core_.run(engineIn);
 
     // Left first: on a one-channel port the right sample is the one kept.
-    if (block.outLeft) block.outLeft[frame] = core.getOutput(inputs.outputPair) * inputs.outputGain;
-    if (block.outRight) block.outRight[frame] = core.getOutput(inputs.outputPair + 1) * inputs.outputGain;
+    if (block.outLeft) block.outLeft[frame] = core_.getOutput(inputs.outputPair) * inputs.outputGain;
+    if (block.outRight) block.outRight[frame] = core_.getOutput(inputs.outputPair + 1) * inputs.outputGain;
 }
 
 // End of block: the events at or after its end are stored now and heard from
@@ -219,11 +208,7 @@ void FXCorePlugin::runEngine(const Block& block, uint32_t frame) {
 // edits go to the host.
 void FXCorePlugin::endBlock(Block& block, const clap_output_events* out) {
     while (block.eventsLeft()) handleEvent(block.takeEvent());
-    if (out) drainGuiQueue(out);
-}
-
-void FXCorePlugin::triggerSwitch(int index) {
-    if (unsigned(index) < unsigned(kSwitchCount)) triggerMask.fetch_or(1u << index);
+    if (out) drainPanelEdits(out);
 }
 
 } // namespace fxcoreplug

@@ -100,7 +100,7 @@ bool readState(const clap_istream* stream, StateFields& fields) {
     if (!readValue(stream, version) || version > kStateVersion) return false;
     if (!readValue(stream, count)) return false;
 
-    const std::vector<ParamDef>& defs = FXCorePlugin::paramDefs();
+    const std::vector<ParamDef>& defs = ParameterStore::paramDefs();
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t id = 0;
         double value = 0.0;
@@ -116,17 +116,18 @@ bool readState(const clap_istream* stream, StateFields& fields) {
 
 } // namespace
 
-bool FXCorePlugin::stateSave(const clap_ostream* stream) {
+bool FXCorePlugin::stateSave(const clap_ostream* stream) const {
     if (!stream || !stream->write) return false;
     if (!writeValue(stream, kStateMagic) || !writeValue(stream, kStateVersion) ||
         !writeValue(stream, uint32_t(kParamCount)))
         return false;
-    const std::vector<ParamDef>& defs = paramDefs();
+    const std::vector<ParamDef>& defs = ParameterStore::paramDefs();
     for (int row = 0; row < kParamCount; ++row)
-        if (!writeValue(stream, defs[size_t(row)].id) || !writeValue(stream, rowValue(row))) return false;
+        if (!writeValue(stream, defs[size_t(row)].id) || !writeValue(stream, params_.rowValue(row))) return false;
 
-    const Bank* bank = selectedBank();
-    return writeStr(stream, customName) && writeStr(stream, customHex) && writeStr(stream, bank ? bank->name : "");
+    const ProgramSelector::Bank* bank = selector_.selectedBank();
+    return writeStr(stream, selector_.customName()) && writeStr(stream, selector_.customHex()) &&
+           writeStr(stream, bank ? bank->name : "");
 }
 
 bool FXCorePlugin::stateLoad(const clap_istream* stream) {
@@ -140,24 +141,22 @@ bool FXCorePlugin::stateLoad(const clap_istream* stream) {
     std::unique_ptr<fxcore::FXCoreProgram> program;
     if (!fields.hex.empty()) {
         std::string error;
-        program = buildProgram(fields.hex, fields.name, error);
+        program = ProgramSelector::buildProgram(fields.hex, fields.name, error);
     }
-    const bool installed = program != nullptr;
-    if (installed) installCustom(std::move(program), std::move(fields.hex), std::move(fields.name));
+    if (program) selector_.installCustom(std::move(program), std::move(fields.hex), std::move(fields.name));
 
     // The bank by name decides "Program" over its pair (the bank "(loaded)"
     // is found once its program is installed). "Mode" is the pair's, or stays:
     // a project saved in another mode of its bank (MOD of the pedal's own
     // bank, say) reopens in that mode, custom program or not.
     if (!fields.bankName.empty())
-        if (const int b = findBank(fields.bankName); b >= 0) fields.values[size_t(kProgramRow)] = double(b);
+        if (const int b = selector_.findBank(fields.bankName); b >= 0) fields.values[size_t(kProgramRow)] = double(b);
     for (int row = 0; row < kParamCount; ++row)
-        if (const std::optional<double>& v = fields.values[size_t(row)]) storeRow(row, *v);
+        if (const std::optional<double>& v = fields.values[size_t(row)]) params_.setRow(row, *v);
 
-    // Last: the audio thread takes the new program from the generation, and
-    // the next program check applies the selection afresh on this request.
-    if (installed) customGeneration.fetch_add(1, std::memory_order_acq_rel);
-    handover.requestReapply();
+    // Last: the next program check applies the selection, and the custom
+    // program installed above, afresh on this request.
+    selector_.requestReapply();
     return true;
 }
 

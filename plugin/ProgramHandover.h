@@ -12,7 +12,10 @@
 //   - The bank list is reserved for every bank it will ever hold, so it never
 //     moves; the audio thread reads only the banks published complete.
 //   - A re-apply is a counted request, so one made while the audio thread
-//     takes another is never lost.
+//     takes another is never lost. It is the one signal of a change: the
+//     main thread makes it last, after every write the audio thread is to
+//     see (a new custom program, a new bank, the selection), and the audio
+//     thread takes it before it reads any of them.
 
 #include "FXCoreProgram.h"
 

@@ -79,7 +79,7 @@ echo "== libFuzzer targets over their seed corpora"
 ctest --test-dir "$BUILD/fuzz" -R '^libfuzzer_' --output-on-failure
 echo "== Stress tests, thread tests and the native-code differential test (ThreadSanitizer: any report fails)"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-    ctest --test-dir "$BUILD/tsan" -j "$JOBS" -R '^(Stress|Handover|ProgramHandover|ThreadCheck|Differential)\.' --output-on-failure
+    ctest --test-dir "$BUILD/tsan" -j "$JOBS" -R '^(Stress|Handover|ProgramHandover|SpscRing|ThreadCheck|Differential)\.' --output-on-failure
 echo "== Tests (Release)"
 ctest --test-dir "$BUILD/release" -j "$JOBS" --output-on-failure
 echo "== Panel screenshot: $BUILD/release/screenshots/panel.png"

@@ -67,7 +67,7 @@ public:
 
     // guiCreate and guiSetParent into a new window; false when either fails.
     bool open();
-    fxcoreplug::PanelEditor& editor() { return *plugin->editor; }
+    fxcoreplug::PanelEditor& editor() { return *plugin->panelEditor(); }
 
     // The editor's control with this tag (knobs and footswitches), or null.
     VSTGUI::CControl* control(int32_t tag);

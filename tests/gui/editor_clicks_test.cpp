@@ -23,12 +23,12 @@ TEST(EditorClicks, FootswitchPressAndReleaseReachTheHostThroughProcess) {
     const int flushes = h.host.flushRequests;
     h.plugin->guiClickForTesting(kFootswitchX, kFootswitchY);
     EXPECT_EQ(h.host.flushRequests - flushes, 4) << "one flush request per record";
-    EXPECT_EQ(h.plugin->triggerMask.load(), 1u << 4) << "a panel press of SW4";
+    EXPECT_EQ(h.plugin->switchPulses().pendingTriggers(), 1u << 4) << "a panel press of SW4";
     EXPECT_EQ(h.plugin->paramValue(kParamSw0 + 4), 0.0) << "released again";
 
     EXPECT_EQ(h.process(256), (Events{gestureBegin(204), valueEvent(204, 1.0), valueEvent(204, 0.0), gestureEnd(204)}));
-    EXPECT_EQ(h.plugin->triggerMask.load(), 0u);
-    EXPECT_EQ(h.plugin->panelPulseCountdown[4], 1200 - 256) << "the pin is held 25 ms at 48 kHz";
+    EXPECT_EQ(h.plugin->switchPulses().pendingTriggers(), 0u);
+    EXPECT_EQ(h.plugin->switchPulses().panelPressLeft(4), 1200 - 256) << "the pin is held 25 ms at 48 kHz";
     EXPECT_TRUE(h.process().empty());
 }
 
@@ -61,7 +61,7 @@ TEST(EditorClicks, EachThirdOfTheModeToggle) {
     h.plugin->guiClickForTesting(kToggleX, kToggleDownY);
     EXPECT_TRUE(h.process().empty());
     // The running program follows the mode (ECHO, mode 1).
-    EXPECT_EQ(h.plugin->activeProgram.load(), h.plugin->banks[0].modes[1]);
+    EXPECT_EQ(h.plugin->programSelector().activeSlot(), h.plugin->programSelector().banks()[0].modes[1]);
 }
 
 TEST(EditorClicks, KnobDragThroughVstguiMouseEvents) {
@@ -116,15 +116,15 @@ TEST(EditorClicks, ListenerCallsByControl) {
     knob->setValueNormalized(0.3f);
     e.valueChanged(knob);
     EXPECT_DOUBLE_EQ(h.plugin->paramValue(kParamPot0 + 2), double(0.3f));
-    EXPECT_EQ(h.plugin->triggerMask.load(), 0u);
+    EXPECT_EQ(h.plugin->switchPulses().pendingTriggers(), 0u);
     // A footswitch at 1 presses its switch; at 0 it does not.
     VSTGUI::CControl* footswitch = h.control(kParamSw0 + 4);
     footswitch->setValueNormalized(0.f);
     e.valueChanged(footswitch);
-    EXPECT_EQ(h.plugin->triggerMask.load(), 0u);
+    EXPECT_EQ(h.plugin->switchPulses().pendingTriggers(), 0u);
     footswitch->setValueNormalized(1.f);
     e.valueChanged(footswitch);
-    EXPECT_EQ(h.plugin->triggerMask.load(), 1u << 4);
+    EXPECT_EQ(h.plugin->switchPulses().pendingTriggers(), 1u << 4);
     // Gestures carry the control's tag, and end clears the edited control
     // only when it is the one being edited.
     e.controlBeginEdit(knob);
@@ -141,7 +141,7 @@ TEST(EditorClicks, TheTapFootswitchPressesTap) {
     EditorHarness h({{"bare", fxtest::userOutputHex(), ""}}); // the first layout: TAP at (72, 626)
     ASSERT_TRUE(h.open());
     h.plugin->guiClickForTesting(72, 626);
-    EXPECT_EQ(h.plugin->triggerMask.load(), 1u << 5);
+    EXPECT_EQ(h.plugin->switchPulses().pendingTriggers(), 1u << 5);
     EXPECT_EQ(h.process(), (Events{gestureBegin(301), valueEvent(301, 1.0), valueEvent(301, 0.0), gestureEnd(301)}));
 }
 
@@ -153,7 +153,7 @@ TEST(EditorClicks, RightClicksAndClicksBesideTheControlsSendNothing) {
     VSTGUI::MouseDownEvent right(VSTGUI::CPoint(kFootswitchX, kFootswitchY), VSTGUI::MouseButton::Right);
     h.editor().frame->dispatchEvent(right);
     EXPECT_TRUE(h.process().empty());
-    EXPECT_EQ(h.plugin->triggerMask.load(), 0u);
+    EXPECT_EQ(h.plugin->switchPulses().pendingTriggers(), 0u);
 }
 
 } // namespace

@@ -85,7 +85,7 @@ TEST(EditorRefresh, ASwitchToggleDrivesTwoSwitches) {
     EXPECT_EQ(h.process(), (Events{gestureBegin(104), valueEvent(201, 0.0), valueEvent(203, 1.0), gestureEnd(104)}));
     h.plugin->guiClickForTesting(kToggleX, kToggleMiddleY);
     EXPECT_EQ(h.process(), (Events{gestureBegin(104), valueEvent(201, 0.0), valueEvent(203, 0.0), gestureEnd(104)}));
-    EXPECT_EQ(h.plugin->triggerMask.load(), 0u) << "a toggle holds its switches; it does not press them";
+    EXPECT_EQ(h.plugin->switchPulses().pendingTriggers(), 0u) << "a toggle holds its switches; it does not press them";
 }
 
 TEST(EditorRefresh, ASwitchToggleWithoutSwitchesStaysInTheMiddle) {
@@ -211,7 +211,7 @@ TEST(EditorRefresh, AProgramChangeWhileOpenKeepsTheViews) {
     ToggleView* toggle = e.toggles.at(0).view;
     h.setParam(kParamProgram, 1);
     h.process();
-    ASSERT_EQ(h.plugin->activeProgram.load(), 1);
+    ASSERT_EQ(h.plugin->programSelector().activeSlot(), 1);
     h.editor().onTimer();
     EXPECT_EQ(e.controls, controls) << "no rebuild while open";
     ASSERT_EQ(e.toggles.size(), 1u);

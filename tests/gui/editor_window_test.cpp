@@ -40,7 +40,7 @@ TEST(EditorWindow, OpensIntoTheParentWindowAndRegistersWithTheMainLoop) {
     EXPECT_TRUE(h.plugin->guiShow());
 
     h.plugin->guiDestroy();
-    EXPECT_EQ(h.plugin->editor, nullptr);
+    EXPECT_EQ(h.plugin->panelEditor(), nullptr);
     EXPECT_TRUE(h.host.fds.empty()) << "the host holds nothing of a destroyed editor";
     EXPECT_TRUE(h.host.timers.empty());
     EXPECT_TRUE(h.window->children().empty());
@@ -137,7 +137,7 @@ TEST(EditorWindow, OpenTwiceBuildsOnceAndReopeningRebuilds) {
     EXPECT_EQ(e.background, nullptr);
     e.close(); // harmless when closed
     e.clickAt(fxtest::kFootswitchX, fxtest::kFootswitchY);
-    EXPECT_EQ(h.plugin->guiWrite.load(), 0u);
+    EXPECT_EQ(h.plugin->queuedPanelEdits(), 0u);
 
     EXPECT_TRUE(e.open(reinterpret_cast<void*>(uintptr_t(h.window->id()))));
     EXPECT_EQ(e.controls.size(), 5u);

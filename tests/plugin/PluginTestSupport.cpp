@@ -25,10 +25,10 @@ std::vector<uint8_t> savedState(fxhost::PluginInstance& plugin) {
 }
 
 bool engineRuns(const fxcoreplug::FXCorePlugin& plugin, int slot) {
-    const auto& program = plugin.programs[size_t(slot)];
-    if (!program || !plugin.core.programLoaded || size_t(plugin.core.programLength) != program->words.size())
+    const auto& program = plugin.programSelector().program(size_t(slot));
+    if (!program || !plugin.engine().programLoaded || size_t(plugin.engine().programLength) != program->words.size())
         return false;
-    return std::equal(program->words.begin(), program->words.end(), plugin.core.program);
+    return std::equal(program->words.begin(), program->words.end(), plugin.engine().program);
 }
 
 } // namespace fxtest

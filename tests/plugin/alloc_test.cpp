@@ -77,8 +77,8 @@ TEST(AudioThreadAllocations, NoneAcrossBlocksEventsAndProgramChanges) {
     fxhost::HostContext host;
     FXCorePlugin p(host.clapHost());
     std::string error;
-    ASSERT_TRUE(p.loadCustomHex(fxtest::probeHex(), "custom", error)); // bank 1: "(loaded)"
-    p.setParamFromGui(kParamProgram, 0);
+    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::probeHex(), "custom", error)); // bank 1: "(loaded)"
+    p.parameters().set(kParamProgram, 0);
     AudioBlock block(256);
     block.input(0).assign(256, 0.25f);
     block.input(1).assign(256, -0.25f);
@@ -109,10 +109,10 @@ TEST(AudioThreadAllocations, NoneAcrossBlocksEventsAndProgramChanges) {
     }
     // After activate, with a new custom program, through a flush and a reset.
     p.activate(44100, 1, 256);
-    ASSERT_TRUE(p.loadCustomHex(fxtest::swapHex(), "other", error));
+    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::swapHex(), "other", error));
     const clap_process process = block.process(256, none->list(), out.list());
     EXPECT_EQ(countAllocations([&] { p.process(&process); }), 0);
-    EXPECT_EQ(p.activeProgram.load(), 3);
+    EXPECT_EQ(p.programSelector().activeSlot(), 3);
     p.guiEndGesture(kParamPot0 + 2);
     EXPECT_EQ(countAllocations([&] {
                   p.paramsFlush(midi->list(), out.list());
@@ -140,7 +140,7 @@ TEST(StateLoadAllocations, MemoryExhaustedAnywhereChangesNothing) {
         EXPECT_TRUE(state->save(plugin, out.stream()));
         return out.bytes;
     };
-    p.setParamFromGui(kParamPot0, 0.125);
+    p.parameters().set(kParamPot0, 0.125);
     const std::vector<uint8_t> before = save();
     const auto blob =
         fxtest::StateBlob::make(2, {{kParamPot0, 0.75}, {kParamMode, 2}}, "custom", fxtest::probeHex(), "(loaded)");
@@ -156,14 +156,13 @@ TEST(StateLoadAllocations, MemoryExhaustedAnywhereChangesNothing) {
         if (loaded) break;
         ++failures;
         ASSERT_EQ(save(), before) << "failed at allocation " << k;
-        ASSERT_EQ(p.customGeneration.load(), 0);
-        ASSERT_EQ(p.banks.size(), 1u);
-        ASSERT_EQ(p.programs.back(), nullptr);
+        ASSERT_EQ(p.programSelector().banks().size(), 1u);
+        ASSERT_EQ(p.programSelector().program(p.programSelector().customSlot()), nullptr);
     }
     ASSERT_TRUE(loaded);
     EXPECT_GT(failures, 3);
     EXPECT_EQ(p.paramValue(kParamPot0), 0.75);
-    EXPECT_EQ(p.customName, "custom");
+    EXPECT_EQ(p.programSelector().customName(), "custom");
 }
 
 // The main-thread callback builds the parameter information it compares
@@ -177,9 +176,9 @@ TEST(MainThreadCallbackAllocations, MemoryExhaustedLetsNoExceptionOut) {
     p.activate(48000, 1, 64);
     AudioBlock block(64);
     const auto runToMode = [&](double mode) {
-        p.setParamFromGui(kParamMode, mode); // each mode titles the pots otherwise
+        p.parameters().set(kParamMode, mode); // each mode titles the pots otherwise
         fxtest::runBlock(p, block, 64);
-        ASSERT_TRUE(p.rescanPending.load());
+        ASSERT_TRUE(p.paramsShown().rescanPending());
     };
     runToMode(1);
     s_failAfter = 0;

@@ -68,7 +68,7 @@ TEST(Events, ToggleFlipsTheStoredValue) {
     in.controlChange(0, 109, 127).controlChange(1, 109, 127).controlChange(2, 109, 0);
     EXPECT_EQ(applyInBlock(*probe.plugin, in), (Changes{{200, 1.0}, {200, 0.0}}));
     EXPECT_EQ(probe.plugin->paramValue(kParamSw0), 0.0);
-    probe.plugin->setParamFromGui(kParamTap, 0.7); // 0.5 or more counts as on
+    probe.plugin->parameters().set(kParamTap, 0.7); // 0.5 or more counts as on
     InputEvents tap;
     tap.controlChange(0, 114, 64);
     EXPECT_EQ(applyInBlock(*probe.plugin, tap), (Changes{{301, 0.0}}));
@@ -94,7 +94,6 @@ TEST(Events, AnyChannelCountsButOnlyControlChanges) {
     in.midi(0, 0xB0, 0x80 | 50, 0x80 | 127);
     applyInBlock(*probe.plugin, in);
     EXPECT_EQ(probe.plugin->paramValue(kParamPot0), 1.0);
-    probe.plugin->handleMidi(nullptr);
 }
 
 TEST(Events, HostParameterEvents) {
@@ -134,7 +133,16 @@ TEST(Events, HostParameterEvents) {
     bad.add(shortEvent);
     applyInBlock(*probe.plugin, bad);
     EXPECT_EQ(probe.plugin->paramValue(kParamPot0), 0.5);
-    probe.plugin->handleEvent(nullptr);
+
+    // A faulty list that hands out a null event: it is skipped, in a block
+    // and in a flush.
+    clap_input_events nulls{nullptr, [](const clap_input_events*) { return 2u; },
+                            [](const clap_input_events*, uint32_t) -> const clap_event_header* { return nullptr; }};
+    AudioBlock block(8);
+    const clap_process process = block.process(8, &nulls, nullptr);
+    EXPECT_EQ(probe.plugin->process(&process), CLAP_PROCESS_CONTINUE);
+    probe.plugin->paramsFlush(&nulls, nullptr);
+    EXPECT_EQ(probe.plugin->paramValue(kParamPot0), 0.5);
 }
 
 TEST(Events, EchoedEventsCarryEveryField) {
@@ -161,31 +169,37 @@ TEST(Events, EchoedEventsCarryEveryField) {
     EXPECT_EQ(e.value, 1.0);
 }
 
-TEST(Events, EmitParamChange) {
+// A change made by MIDI is stored, and echoed while the host gives an output
+// list; an echo the host refuses is lost, and the value stays.
+TEST(Events, MidiChangesAreStoredAndEchoedWhileAListIsBound) {
     fxtest::ProbePlugin probe;
     FXCorePlugin& p = *probe.plugin;
+    InputEvents first;
+    first.controlChange(0, 50, 0);
+    p.paramsFlush(first.list(), nullptr); // no list: stored only
+    EXPECT_EQ(p.paramValue(100), 0.0);
+
     OutputEvents out;
-    p.emitParamChange(100, 0.3); // no list bound: stored only
-    EXPECT_EQ(p.paramValue(100), 0.3);
-    p.outEvents = out.list();
-    p.emitParamChange(999, 1.0);
-    p.emitParamChange(402, 12.0);
+    InputEvents second;
+    second.controlChange(0, 51, 127).controlChange(0, 52, 0);
+    p.paramsFlush(second.list(), out.list());
+    EXPECT_EQ(out.paramChanges(), (Changes{{101, 1.0}, {102, 0.0}}));
+
+    out.clear();
     out.refusePushes = true;
-    p.emitParamChange(101, 0.9); // refused: lost, value stays
-    p.outEvents = nullptr;
-    EXPECT_EQ(out.paramChanges(), (Changes{{402, 7.0}}));
+    InputEvents third;
+    third.controlChange(0, 53, 127);
+    p.paramsFlush(third.list(), out.list());
     EXPECT_EQ(out.refusedCount, 1u);
-    EXPECT_EQ(p.paramValue(402), 7.0);
-    EXPECT_EQ(p.paramValue(101), 0.9);
+    EXPECT_EQ(p.paramValue(103), 1.0);
 }
 
 TEST(Events, SwitchIndexesNameTheirParameters) {
     const uint32_t ids[] = {200, 201, 202, 203, 204, 301, 301};
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(FXCorePlugin::switchParamId(k), ids[k]) << k;
-    fxtest::ProbePlugin probe;
-    probe.plugin->midiTapSwitch(6);
-    probe.plugin->midiTapSwitch(-1);
-    for (int32_t c : probe.plugin->midiPulseCountdown) EXPECT_EQ(c, 0);
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(switchParamIdFor(k), ids[k]) << k;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(switchIndexFor(ids[k]), k) << k;
+    EXPECT_EQ(switchIndexFor(300), -1);
+    EXPECT_EQ(switchIndexFor(105), -1);
 }
 
 // The pulse of TAP armed at frame 10 at 48000 Hz, seen frame by frame
@@ -232,7 +246,7 @@ TEST(Events, ReArmingAPulseSendsZeroAndOneAndRestartsTheCount) {
     runBlock(p, block, 512, &second, &out);
     EXPECT_EQ(out.paramChanges(), (Changes{{301, 0.0}, {301, 1.0}}));
     // Armed at frame 612 overall: the count started afresh there.
-    EXPECT_EQ(p.midiPulseCountdown[kTapSwitch], 5760 - (512 - 100));
+    EXPECT_EQ(p.switchPulses().midiPulseLeft(kTapSwitch), 5760 - (512 - 100));
     for (int i = 0; i < 512; ++i) EXPECT_EQ(fxtest::pinsFromSample(block.output(0)[size_t(i)]) & 0x40, 0) << i;
 }
 
@@ -244,7 +258,7 @@ TEST(Events, APulseArmedInAFlushRunsFromTheNextBlock) {
     OutputEvents out;
     p.paramsFlush(in.list(), out.list());
     EXPECT_EQ(out.paramChanges(), (Changes{{201, 1.0}}));
-    EXPECT_EQ(p.midiPulseCountdown[1], 120);
+    EXPECT_EQ(p.switchPulses().midiPulseLeft(1), 120);
     AudioBlock block(200);
     OutputEvents blockOut;
     runBlock(p, block, 200, nullptr, &blockOut);
@@ -265,7 +279,7 @@ TEST(Events, MidiInAFlushIsEchoedOnlyWithAnOutputList) {
     again.controlChange(0, 51, 0);
     p.paramsFlush(again.list(), nullptr);
     EXPECT_EQ(p.paramValue(101), 0.0);
-    EXPECT_EQ(p.outEvents, nullptr);
+    EXPECT_EQ(out.paramChanges().size(), 1u); // the list of the flush before is not kept
 }
 
 TEST(Events, AnAbsurdlyLowRateStillEndsEveryPulse) {

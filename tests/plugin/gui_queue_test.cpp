@@ -17,7 +17,13 @@ struct GuiHarness {
     fxhost::HostContext host;
     fxtest::ProbePlugin probe{48000, &host};
     FXCorePlugin& p = *probe.plugin;
-    size_t queued() const { return (p.guiWrite.load() - p.guiRead.load()) & 0xFF; }
+    size_t queued() const { return p.queuedPanelEdits(); }
+    // The records queued, as the host receives them.
+    std::unique_ptr<OutputEvents> drained() {
+        auto out = std::make_unique<OutputEvents>();
+        p.paramsFlush(nullptr, out->list());
+        return out;
+    }
 };
 
 TEST(GuiQueue, SetParamMapsStoresAndQueues) {
@@ -34,13 +40,10 @@ TEST(GuiQueue, SetParamMapsStoresAndQueues) {
         h.p.guiSetParam(c.id, c.x);
         EXPECT_EQ(h.p.paramValue(c.id), c.stored) << c.id;
         ASSERT_EQ(h.queued(), 1u);
-        EXPECT_EQ(h.p.guiRing[0].paramId, c.id);
-        EXPECT_EQ(h.p.guiRing[0].value, c.queued) << c.id;
-        EXPECT_EQ(h.p.guiRing[0].flags, kGuiValue);
         EXPECT_EQ(h.host.flushRequests, 1);
-        OutputEvents out;
-        h.p.drainGuiQueue(out.list());
-        EXPECT_EQ(out.paramChanges(), (Changes{{c.id, c.queued}}));
+        const auto out = h.drained();
+        EXPECT_EQ(out->types(), (std::vector<uint16_t>{CLAP_EVENT_PARAM_VALUE}));
+        EXPECT_EQ(out->paramChanges(), (Changes{{c.id, c.queued}})) << c.id;
     }
 }
 
@@ -48,11 +51,11 @@ TEST(GuiQueue, SetParamValueClampsBothStoreAndRecord) {
     GuiHarness h;
     h.p.guiSetParamValue(kParamMode, 9);
     EXPECT_EQ(h.p.paramValue(kParamMode), 7.0);
-    EXPECT_EQ(h.p.guiRing[0].value, 7.0);
     h.p.guiSetParam(999, 0.5);
     h.p.guiSetParamValue(999, 0.5);
     EXPECT_EQ(h.queued(), 1u);
     EXPECT_EQ(h.host.flushRequests, 1);
+    EXPECT_EQ(h.drained()->paramChanges(), (Changes{{kParamMode, 7.0}}));
 }
 
 TEST(GuiQueue, GesturesQueueAnyId) {
@@ -60,7 +63,7 @@ TEST(GuiQueue, GesturesQueueAnyId) {
     h.p.guiBeginGesture(999);
     h.p.guiEndGesture(999);
     OutputEvents out;
-    h.p.drainGuiQueue(out.list());
+    h.p.paramsFlush(nullptr, out.list());
     ASSERT_EQ(out.events().size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         const clap_event_param_gesture& g = out.events()[i].gesture;
@@ -84,7 +87,7 @@ TEST(GuiQueue, RingHolds255Records) {
     EXPECT_EQ(h.p.paramValue(kParamPot0 + 1), 0.0);
 
     OutputEvents out;
-    h.p.drainGuiQueue(out.list());
+    h.p.paramsFlush(nullptr, out.list());
     ASSERT_EQ(out.events().size(), 255u);
     for (int i = 0; i < 255; ++i) EXPECT_EQ(out.events()[size_t(i)].paramValue.value, i / 255.0);
     EXPECT_EQ(h.queued(), 0u);
@@ -93,8 +96,10 @@ TEST(GuiQueue, RingHolds255Records) {
     h.p.guiBeginGesture(kParamPot0);
     EXPECT_EQ(h.queued(), 255u);
     EXPECT_EQ(h.host.flushRequests, 510);
-    EXPECT_LT(h.p.guiWrite.load(), 256u);
-    EXPECT_LT(h.p.guiRead.load(), 256u);
+    // The ring goes round: drained and filled again, it holds as much.
+    EXPECT_EQ(h.drained()->events().size(), 255u);
+    for (int i = 0; i < 300; ++i) h.p.guiEndGesture(kParamPot0);
+    EXPECT_EQ(h.queued(), 255u);
 }
 
 TEST(GuiQueue, DrainKeepsOrderAndNeedsAList) {
@@ -103,25 +108,14 @@ TEST(GuiQueue, DrainKeepsOrderAndNeedsAList) {
     h.p.guiSetParam(100, 0.25);
     h.p.guiSetParam(100, 0.5);
     h.p.guiEndGesture(100);
-    h.p.drainGuiQueue(nullptr);
+    h.p.paramsFlush(nullptr, nullptr);
     EXPECT_EQ(h.queued(), 4u);
     OutputEvents out;
-    h.p.drainGuiQueue(out.list());
+    h.p.paramsFlush(nullptr, out.list());
     EXPECT_EQ(out.types(), (std::vector<uint16_t>{CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_VALUE,
                                                   CLAP_EVENT_PARAM_VALUE, CLAP_EVENT_PARAM_GESTURE_END}));
     EXPECT_EQ(out.paramChanges(), (Changes{{100, 0.25}, {100, 0.5}}));
     for (const auto& e : out.events()) EXPECT_EQ(e.header.time, 0u);
-}
-
-TEST(GuiQueue, ARecordWithSeveralFlagsBecomesItsEventsInOrder) {
-    GuiHarness h;
-    h.p.pushGuiChange(101, 0.75, kGuiEnd | kGuiValue | kGuiBegin);
-    h.p.pushGuiChange(102, 0.0, 0);
-    OutputEvents out;
-    h.p.drainGuiQueue(out.list());
-    EXPECT_EQ(out.types(), (std::vector<uint16_t>{CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_VALUE,
-                                                  CLAP_EVENT_PARAM_GESTURE_END}));
-    EXPECT_EQ(h.queued(), 0u);
 }
 
 TEST(GuiQueue, RefusedEventsCountAsSent) {
@@ -129,7 +123,7 @@ TEST(GuiQueue, RefusedEventsCountAsSent) {
     h.p.guiSetParam(100, 0.1);
     OutputEvents out;
     out.refusePushes = true;
-    h.p.drainGuiQueue(out.list());
+    h.p.paramsFlush(nullptr, out.list());
     EXPECT_EQ(out.refusedCount, 1u);
     EXPECT_EQ(h.queued(), 0u);
 }
@@ -167,7 +161,6 @@ TEST(GuiQueue, FlushAppliesEventsAtOnceAndDrains) {
     EXPECT_EQ(h.p.paramValue(kParamPot0), 1.0);
     EXPECT_EQ(out.paramChanges(), (Changes{{100, 1.0}})); // only the MIDI change is echoed
     EXPECT_EQ(out.types().back(), CLAP_EVENT_PARAM_GESTURE_END);
-    EXPECT_EQ(h.p.outEvents, nullptr);
 
     // A flush without an input list does no harm and still drains.
     h.p.guiBeginGesture(kParamPot0);
@@ -183,13 +176,13 @@ TEST(GuiQueue, FlushAppliesEventsAtOnceAndDrains) {
 TEST(GuiQueue, WithoutHostOrParamsExtensionRecordsStillQueue) {
     fxtest::ProbePlugin probe; // null host
     probe.plugin->guiSetParam(kParamPot0, 0.1);
-    EXPECT_EQ(probe.plugin->guiWrite.load(), 1u);
+    EXPECT_EQ(probe.plugin->queuedPanelEdits(), 1u);
 
     fxhost::HostContext host;
     host.offerParams = false;
     fxtest::ProbePlugin other(48000, &host);
     other.plugin->guiSetParam(kParamPot0, 0.1);
-    EXPECT_EQ(other.plugin->guiWrite.load(), 1u);
+    EXPECT_EQ(other.plugin->queuedPanelEdits(), 1u);
     EXPECT_EQ(host.flushRequests, 0);
     OutputEvents out;
     AudioBlock block(4);

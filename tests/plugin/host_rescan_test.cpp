@@ -39,8 +39,7 @@ struct Pedal : HostedPlugin {
     void run() { run(InputEvents{}); }
     // The host serves every main-thread callback the plug-in asks for.
     void callbacks() {
-        while ((*this)->serviceCallback()) {
-        }
+        while ((*this)->serviceCallback()) {}
     }
     bool load(const std::vector<uint8_t>& blob) {
         fxhost::MemoryIStream in(blob);
@@ -128,8 +127,8 @@ TEST(HostRescan, ARebuildingHostKeepsEverySettingOfAReopenedSession) {
             p.run();
         }
         const size_t rescans = c.changeTo ? 2 : 1;
-        EXPECT_EQ(p.host.rescans, std::vector<clap_param_rescan_flags>(
-                                      rescans, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_INFO));
+        EXPECT_EQ(p.host.rescans,
+                  std::vector<clap_param_rescan_flags>(rescans, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_INFO));
 
         Pairs expected = StateBlob::pairsIn(session);
         for (auto& [id, value] : expected)
@@ -137,7 +136,7 @@ TEST(HostRescan, ARebuildingHostKeepsEverySettingOfAReopenedSession) {
         EXPECT_EQ(p.saved(), expected);
         EXPECT_EQ(valueIn(expected, kReverb), 0.8);
         EXPECT_EQ(valueIn(expected, kDelay), 0.0);
-        EXPECT_EQ(p.object->activeProgram.load(), int(c.endMode));
+        EXPECT_EQ(p.object->programSelector().activeSlot(), int(c.endMode));
         const std::string title = c.endMode == kEcho ? "(ECHO)" : "(MOD)";
         EXPECT_NE(std::string(p->paramInfoById(kReverb)->module).find(title), std::string::npos);
     }
@@ -157,18 +156,12 @@ enum class Step {
 
 std::vector<uint8_t> blobFor(Step step) {
     switch (step) {
-    case Step::LoadCustom:
-        return StateBlob::make(2, {}, "custom", kEmbeddedPrograms[0].hexText, "(loaded)").data();
-    case Step::LoadShipped:
-        return StateBlob::make(2, {}, "", "", kShippedBank).data();
-    case Step::LoadLoaded:
-        return StateBlob::make(2, {}, "", "", "(loaded)").data();
-    case Step::LoadEcho:
-        return StateBlob::make(2, {{kParamMode, kEcho}}, "", "", kShippedBank).data();
-    case Step::LoadShimmer:
-        return StateBlob::make(2, {{kParamMode, kShimmer}}, "", "", kShippedBank).data();
-    default:
-        return {};
+    case Step::LoadCustom: return StateBlob::make(2, {}, "custom", kEmbeddedPrograms[0].hexText, "(loaded)").data();
+    case Step::LoadShipped: return StateBlob::make(2, {}, "", "", kShippedBank).data();
+    case Step::LoadLoaded: return StateBlob::make(2, {}, "", "", "(loaded)").data();
+    case Step::LoadEcho: return StateBlob::make(2, {{kParamMode, kEcho}}, "", "", kShippedBank).data();
+    case Step::LoadShimmer: return StateBlob::make(2, {{kParamMode, kShimmer}}, "", "", kShippedBank).data();
+    default: return {};
     }
 }
 

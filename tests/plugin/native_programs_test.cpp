@@ -19,24 +19,24 @@ TEST(NativePrograms, ThePedalsModesRunNativeACustomProgramInterpreted) {
     FXCorePlugin p(nullptr);
     ASSERT_TRUE(p.activate(48000.0, 1, 512));
     for (int mode = 0; mode < 3; ++mode) {
-        p.setParamFromGui(kParamMode, mode);
+        p.parameters().set(kParamMode, mode);
         runOneBlock(p);
-        EXPECT_TRUE(p.core.runsNative()) << "mode " << mode;
+        EXPECT_TRUE(p.engine().runsNative()) << "mode " << mode;
     }
 
     // A custom program with other words than the pedal's: the interpreter.
     std::string error;
-    ASSERT_TRUE(p.loadCustomHex(fxtest::variantHex(10), "custom", error)) << error;
-    p.setParamFromGui(kParamProgram, 1.0); // the bank "(loaded)"
+    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::variantHex(10), "custom", error)) << error;
+    p.parameters().set(kParamProgram, 1.0); // the bank "(loaded)"
     runOneBlock(p);
-    ASSERT_TRUE(fxtest::engineRuns(p, int(p.programs.size()) - 1));
-    EXPECT_FALSE(p.core.runsNative());
+    ASSERT_TRUE(fxtest::engineRuns(p, int(size_t(p.programSelector().slotCount())) - 1));
+    EXPECT_FALSE(p.engine().runsNative());
 
     // The pedal's own ECHO, loaded as a custom program: its words are the
     // embedded ones, so it runs natively too.
-    ASSERT_TRUE(p.loadCustomHex(kEmbeddedPrograms[1].hexText, "echo again", error)) << error;
+    ASSERT_TRUE(p.programSelector().loadCustomHex(kEmbeddedPrograms[1].hexText, "echo again", error)) << error;
     runOneBlock(p);
-    EXPECT_TRUE(p.core.runsNative());
+    EXPECT_TRUE(p.engine().runsNative());
     p.deactivate();
 }
 

@@ -37,7 +37,7 @@ void applySelection(FXCorePlugin& p) {
 }
 
 TEST(Params, TableRowsInOrder) {
-    const std::vector<FXCorePlugin::ParamDef>& defs = FXCorePlugin::paramDefs();
+    const std::vector<ParamDef>& defs = ParameterStore::paramDefs();
     ASSERT_EQ(defs.size(), 18u);
     const uint32_t ids[18] = {100, 101, 102, 103, 104, 105, 200, 201, 202, 203, 204, 300, 301, 400, 401, 402, 500, 501};
     const uint32_t am = CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_MODULATABLE;
@@ -50,14 +50,13 @@ TEST(Params, TableRowsInOrder) {
         EXPECT_EQ(defs[i].flags, continuous ? am : sa) << ids[i];
     }
     FXCorePlugin p(nullptr);
-    EXPECT_EQ(p.defFor(400)->maxValue, 3.0);
-    EXPECT_EQ(p.defFor(402)->maxValue, 7.0);
-    EXPECT_EQ(p.defFor(300)->defaultValue, 1.0);
-    EXPECT_EQ(p.defFor(100)->defaultValue, 0.5);
-    EXPECT_STREQ(p.defFor(500)->name, "Input Trim");
-    EXPECT_STREQ(p.defFor(500)->module, "Levels");
-    EXPECT_EQ(p.defFor(999), nullptr);
-    EXPECT_EQ(p.slotFor(999), nullptr);
+    EXPECT_EQ(ParameterStore::defFor(400)->maxValue, 3.0);
+    EXPECT_EQ(ParameterStore::defFor(402)->maxValue, 7.0);
+    EXPECT_EQ(ParameterStore::defFor(300)->defaultValue, 1.0);
+    EXPECT_EQ(ParameterStore::defFor(100)->defaultValue, 0.5);
+    EXPECT_STREQ(ParameterStore::defFor(500)->name, "Input Trim");
+    EXPECT_STREQ(ParameterStore::defFor(500)->module, "Levels");
+    EXPECT_EQ(ParameterStore::defFor(999), nullptr);
     for (size_t i = 0; i < 18; ++i)
         if (ids[i] != 400) {
             EXPECT_EQ(p.paramValue(ids[i]), defs[i].defaultValue);
@@ -92,14 +91,14 @@ TEST(Params, ClampRule) {
                           {100, 1.5, 1}, {200, -0.2, 0},  {400, 9, 3},  {100, INFINITY, 1}, {500, -INFINITY, -24}};
     for (const Case& c : cases) {
         FXCorePlugin p(nullptr);
-        p.setParamFromGui(c.id, c.written);
+        p.parameters().set(c.id, c.written);
         EXPECT_EQ(p.paramValue(c.id), c.stored) << c.id << " " << c.written;
     }
     FXCorePlugin p(nullptr);
-    p.setParamFromGui(500, -3);
-    p.setParamFromGui(500, NAN); // no value: the parameter keeps its own
+    p.parameters().set(500, -3);
+    p.parameters().set(500, NAN); // no value: the parameter keeps its own
     EXPECT_EQ(p.paramValue(500), -3.0);
-    p.setParamFromGui(999, 1.0); // not in the table: nothing
+    p.parameters().set(999, 1.0); // not in the table: nothing
 }
 
 // Pot and switch indices (the editor's places, the trigger mask, the pulse
@@ -151,9 +150,9 @@ TEST(Params, UnparsedNamesShowEveryPotAndSwitch) {
 
     // The custom program, which has no names either, shows the same.
     std::string error;
-    ASSERT_TRUE(p.loadCustomHex(fxtest::probeHex(), "custom", error));
+    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::probeHex(), "custom", error));
     applySelection(p);
-    ASSERT_EQ(p.activeProgram.load(), 1);
+    ASSERT_EQ(p.programSelector().activeSlot(), 1);
     EXPECT_STREQ(infoOf(p, 103).name, "POT3");
     EXPECT_FALSE(hidden(p, 103));
     EXPECT_TRUE(hidden(p, 300));
@@ -217,11 +216,11 @@ TEST(Params, ModeIsShownOnlyForABankOfSeveralModes) {
     FXCorePlugin p(nullptr);
     EXPECT_FALSE(hidden(p, 402));
     std::string error;
-    ASSERT_TRUE(p.loadCustomHex(fxtest::probeHex(), "custom", error));
+    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::probeHex(), "custom", error));
     EXPECT_FALSE(hidden(p, 402));
     applySelection(p);
     EXPECT_TRUE(hidden(p, 402)); // "(loaded)" has one mode
-    p.setParamFromGui(400, 0);
+    p.parameters().set(400, 0);
     EXPECT_TRUE(hidden(p, 402));
     applySelection(p);
     EXPECT_FALSE(hidden(p, 402));
@@ -283,7 +282,7 @@ TEST(Params, ValueTexts) {
 
     // "Program" 0.5 names bank 1 once there is one.
     std::string error;
-    ASSERT_TRUE(p.loadCustomHex(fxtest::probeHex(), "mine", error));
+    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::probeHex(), "mine", error));
     EXPECT_EQ(text(p, 400, 0.5), "(loaded)");
     EXPECT_EQ(text(p, 402, 0.0), "0: mine"); // the selected bank is now "(loaded)"
     EXPECT_EQ(text(p, 402, 1.0), "-");
@@ -347,29 +346,14 @@ TEST(Params, TextToValue) {
     EXPECT_FALSE(empty.paramsTextToValue(400, "", &out));
 }
 
-TEST(Params, ActiveControlNamesFallBackOutsideTheSlots) {
-    FXCorePlugin p(nullptr);
-    EXPECT_TRUE(p.activeControlNames().parsed);
-    EXPECT_EQ(p.activeControlNames().panel, "solvey-tavrin-classic");
-    for (int slot : {-1, 4, 1000}) {
-        p.activeProgram.store(slot);
-        p.shownView.store(slot * 2);
-        const fxcoreplug::ControlNames& none = p.activeControlNames();
-        EXPECT_FALSE(none.parsed);
-        EXPECT_EQ(none.potName(0), "POT0");
-        EXPECT_FALSE(hidden(p, 100));
-        EXPECT_STREQ(infoOf(p, 100).name, "POT0");
-    }
-}
-
 TEST(Params, BankQueries) {
     FXCorePlugin p(nullptr);
     EXPECT_EQ(p.modeCountFor(0), 3);
     EXPECT_EQ(p.modeCountFor(-1), 1);
     EXPECT_EQ(p.modeCountFor(1), 1);
-    EXPECT_EQ(p.bankName(0), "dw-solvey-vozavad");
-    EXPECT_EQ(p.bankName(1), "");
-    EXPECT_EQ(p.bankName(-1), "");
+    EXPECT_EQ(p.programSelector().bankName(0), "dw-solvey-vozavad");
+    EXPECT_EQ(p.programSelector().bankName(1), "");
+    EXPECT_EQ(p.programSelector().bankName(-1), "");
 }
 
 } // namespace

@@ -67,7 +67,7 @@ struct WritingList {
     static const clap_event_header* get(const clap_input_events* l, uint32_t index) {
         WritingList* s = self(l);
         if (!s->written) {
-            s->plugin->setParamFromGui(s->id, s->value);
+            s->plugin->parameters().set(s->id, s->value);
             s->written = true;
         }
         return &s->events[index].header;
@@ -131,9 +131,9 @@ TEST(Process, MonitorAndTrims) {
     for (const Case& c : cases) {
         fxtest::ProbePlugin probe;
         FXCorePlugin& p = *probe.plugin;
-        p.setParamFromGui(kParamMonitor, c.monitor);
-        p.setParamFromGui(kParamInputTrim, c.inputTrim);
-        p.setParamFromGui(kParamOutputTrim, c.outputTrim);
+        p.parameters().set(kParamMonitor, c.monitor);
+        p.parameters().set(kParamInputTrim, c.inputTrim);
+        p.parameters().set(kParamOutputTrim, c.outputTrim);
         AudioBlock block(16);
         block.input(0).assign(16, in0);
         block.input(1).assign(16, in1);
@@ -154,9 +154,9 @@ TEST(Process, MonitorAndTrims) {
 TEST(Process, NoSampleThatIsNotFiniteLeaves) {
     fxtest::ProbePlugin probe;
     FXCorePlugin& p = *probe.plugin;
-    p.setParamFromGui(kParamMonitor, 1);
-    p.setParamFromGui(kParamOutputTrim, 24);
-    p.paramValues[size_t(paramRow(kParamInputTrim))].store(NAN);
+    p.parameters().set(kParamMonitor, 1);
+    p.parameters().set(kParamOutputTrim, 24);
+    p.parameters().setRow(paramRow(kParamInputTrim), NAN); // no writer through an id could store it
     AudioBlock block(4);
     block.input(0) = {NAN, INFINITY, -INFINITY, 1e30f};
     block.input(1) = {1.0f, -1.0f, NAN, 0.0f};
@@ -171,7 +171,7 @@ TEST(Process, PanelPressHoldsItsPinFor25Milliseconds) {
     AudioBlock block(512);
     p.triggerSwitch(6);
     p.triggerSwitch(-1);
-    EXPECT_EQ(p.triggerMask.load(), 0u);
+    EXPECT_EQ(p.switchPulses().pendingTriggers(), 0u);
     p.triggerSwitch(kTapSwitch);
     p.triggerSwitch(kTapSwitch); // presses before a block takes them count as one
     int pressed = 0;
@@ -200,7 +200,7 @@ TEST(Process, ARunningPressOutlastsTheSwitchParameter) {
     fxtest::ProbePlugin probe(1000); // presses last 25 frames
     FXCorePlugin& p = *probe.plugin;
     AudioBlock block(40);
-    p.setParamFromGui(kParamSw0 + 2, 1.0);
+    p.parameters().set(kParamSw0 + 2, 1.0);
     p.triggerSwitch(2);
     InputEvents in;
     in.paramValue(5, kParamSw0 + 2, 0.0);
@@ -225,15 +225,14 @@ TEST(Process, WithoutAProgramTheBlockIsSilentAndNothingIsTaken) {
     for (int ch = 0; ch < 2; ++ch)
         for (float s : block.output(ch)) EXPECT_EQ(s, 0.0f);
     EXPECT_EQ(p.paramValue(kParamPot0), 0.5);
-    EXPECT_EQ(p.midiPulseCountdown[0], 0);
-    EXPECT_EQ(p.triggerMask.load(), 1u << 3);
+    EXPECT_EQ(p.switchPulses().midiPulseLeft(0), 0);
+    EXPECT_EQ(p.switchPulses().pendingTriggers(), 1u << 3);
     EXPECT_TRUE(out.events().empty());
-    EXPECT_EQ(p.guiWrite.load() - p.guiRead.load(), 1u);
-    EXPECT_EQ(p.outEvents, nullptr);
+    EXPECT_EQ(p.queuedPanelEdits(), 1u);
 
     // A custom program ends the silence within the next block.
     std::string error;
-    ASSERT_TRUE(p.loadCustomHex(fxtest::probeHex(), "late", error));
+    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::probeHex(), "late", error));
     runBlock(p, block, 32, nullptr, &out);
     EXPECT_EQ(pinsFromSample(block.output(0)[0]) & 8, 0); // the waiting press runs
     EXPECT_EQ(out.paramChanges(), (std::vector<OutputEvents::ParamChange>{{kParamPot0 + 1, 0.0}}));
@@ -241,7 +240,7 @@ TEST(Process, WithoutAProgramTheBlockIsSilentAndNothingIsTaken) {
 
 TEST(Process, OneChannelOutputCarriesTheRightOutput) {
     fxtest::ProbePlugin probe;
-    probe.plugin->setParamFromGui(kParamMonitor, 1);
+    probe.plugin->parameters().set(kParamMonitor, 1);
     AudioBlock block(8, 2, 1);
     block.input(0).assign(8, 0.25f);
     block.input(1).assign(8, -0.5f);
@@ -266,7 +265,7 @@ TEST(Process, MissingInputsReadAsZero) {
         {AudioBlock::kNoPort, false, -1}, {0, false, -1}, {2, true, -1}, {2, false, 0}, {2, false, 1}};
     for (const Case& c : cases) {
         fxtest::ProbePlugin probe;
-        probe.plugin->setParamFromGui(kParamMonitor, 1);
+        probe.plugin->parameters().set(kParamMonitor, 1);
         AudioBlock block(8, c.inputChannels, 2);
         if (c.inputChannels > 0) {
             block.input(0).assign(8, 0.25f);
@@ -319,13 +318,13 @@ TEST(Process, ABlockOfNoFramesAppliesEventsAndDrains) {
     FXCorePlugin& p = *probe.plugin;
     AudioBlock block(8);
     runBlock(p, block, 8);
-    const int32_t counter = p.core.sampleCounter;
+    const int32_t counter = p.engine().sampleCounter;
     p.guiEndGesture(kParamPot0);
     InputEvents in;
     in.paramValue(0, kParamPot0, 0.1).paramValue(7, kParamPot0 + 1, 0.2).controlChange(3, 103, 127);
     OutputEvents out;
     EXPECT_EQ(runBlock(p, block, 0, &in, &out), CLAP_PROCESS_CONTINUE);
-    EXPECT_EQ(p.core.sampleCounter, counter); // run was not called
+    EXPECT_EQ(p.engine().sampleCounter, counter); // run was not called
     EXPECT_EQ(p.paramValue(kParamPot0), 0.1);
     EXPECT_EQ(p.paramValue(kParamPot0 + 1), 0.2);
     EXPECT_EQ(p.paramValue(kParamSw0), 1.0);
@@ -344,18 +343,24 @@ TEST(Process, WithoutAnOutputPortNothingHappens) {
     EXPECT_EQ(runBlock(p, block, 8, &in, &out), CLAP_PROCESS_CONTINUE);
     EXPECT_EQ(p.paramValue(kParamPot0), 0.5);
     EXPECT_TRUE(out.events().empty());
-    EXPECT_EQ(p.appliedProgram, -1); // no program check
+    EXPECT_FALSE(p.engine().programLoaded); // no program check
     EXPECT_EQ(host.callbackRequests, 0);
-    EXPECT_EQ(p.core.sampleCounter, 0);
+    EXPECT_EQ(p.engine().sampleCounter, 0);
     EXPECT_EQ(p.process(nullptr), CLAP_PROCESS_CONTINUE);
 }
 
+// A MIDI change after the call, in a flush without a list, is not pushed
+// into the list of the block before.
 TEST(Process, OutputListIsBoundOnlyDuringTheCall) {
     fxtest::ProbePlugin probe;
     AudioBlock block(8);
     OutputEvents out;
     runBlock(*probe.plugin, block, 8, nullptr, &out);
-    EXPECT_EQ(probe.plugin->outEvents, nullptr);
+    InputEvents in;
+    in.controlChange(0, 50, 127);
+    probe.plugin->paramsFlush(in.list(), nullptr);
+    EXPECT_EQ(probe.plugin->paramValue(kParamPot0), 1.0);
+    EXPECT_TRUE(out.events().empty());
 }
 
 } // namespace

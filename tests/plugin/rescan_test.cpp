@@ -65,16 +65,17 @@ TEST(Rescan, TheProgramRunningFromTheStartAsksNothing) {
     ASSERT_TRUE(p->startProcessing());
     p.run();
     p.callback();
-    EXPECT_TRUE(p.object->core.programLoaded);
+    EXPECT_TRUE(p.object->engine().programLoaded);
     EXPECT_EQ(p.host.callbackRequests, 0);
 
     // Deactivated and activated again: applied afresh, nothing asked.
+    p.run();
+    EXPECT_EQ(p.object->engine().sampleCounter, 64);
     p->deactivate();
     ASSERT_TRUE(p->activate(44100, 1, 32));
-    p.object->core.sampleCounter = 1234;
     p.run();
     p.callback();
-    EXPECT_EQ(p.object->core.sampleCounter, 32);
+    EXPECT_EQ(p.object->engine().sampleCounter, 32);
     p->reset();
     p.run();
     p.callback();
@@ -83,7 +84,7 @@ TEST(Rescan, TheProgramRunningFromTheStartAsksNothing) {
     ASSERT_TRUE(p.load(fxtest::savedState(*p.instance)));
     p.run();
     p.callback();
-    EXPECT_EQ(p.object->core.sampleCounter, 32); // applied afresh
+    EXPECT_EQ(p.object->engine().sampleCounter, 32); // applied afresh
     EXPECT_EQ(p.host.callbackRequests, 0);
     EXPECT_TRUE(p.host.rescans.empty());
 
@@ -122,7 +123,7 @@ TEST(Rescan, OnlyWhatTheHostIsShownDifferentlyAsks) {
         p.run();
         p.callback();
         p.run(c.program, c.mode);
-        EXPECT_EQ(p.object->activeProgram.load(), c.slot);
+        EXPECT_EQ(p.object->programSelector().activeSlot(), c.slot);
         // Nothing shown differently: not even the callback is asked for.
         EXPECT_EQ(p.host.callbackRequests, c.rescans.empty() ? 0 : 1);
         p.callback();
@@ -182,7 +183,7 @@ TEST(Rescan, ACustomProgramReplacedByAnother) {
     ASSERT_TRUE(p.load(fxtest::StateBlob::make(2, {}, "one", fxtest::probeHex(), "(loaded)").data()));
     p.run();
     p.callback();
-    EXPECT_EQ(p.object->activeProgram.load(), kCustomSlot);
+    EXPECT_EQ(p.object->programSelector().activeSlot(), kCustomSlot);
     EXPECT_EQ(p.host.rescans, kOneRescan);
     EXPECT_STREQ(p->paramInfoById(kParamPot0)->name, "POT0");
     EXPECT_TRUE(p->paramInfoById(kParamMode)->flags & CLAP_PARAM_IS_HIDDEN);
@@ -190,7 +191,7 @@ TEST(Rescan, ACustomProgramReplacedByAnother) {
     ASSERT_TRUE(p.load(fxtest::StateBlob::make(2, {}, "two", fxtest::swapHex(), "(loaded)").data()));
     p.run();
     p.callback();
-    EXPECT_EQ(p.object->customName, "two");
+    EXPECT_EQ(p.object->programSelector().customName(), "two");
     EXPECT_EQ(p.host.rescans, kOneRescan);
 }
 

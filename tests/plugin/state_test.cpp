@@ -62,21 +62,21 @@ std::vector<uint8_t> save(FXCorePlugin& p) {
 
 std::vector<double> values(const FXCorePlugin& p) {
     std::vector<double> v;
-    for (const auto& row : FXCorePlugin::paramDefs()) v.push_back(p.paramValue(row.id));
+    for (const auto& row : ParameterStore::paramDefs()) v.push_back(p.paramValue(row.id));
     return v;
 }
 
 // Every row's default value, in row order.
 std::vector<double> defaultValues() {
     std::vector<double> v;
-    for (const auto& row : FXCorePlugin::paramDefs()) v.push_back(row.defaultValue);
+    for (const auto& row : ParameterStore::paramDefs()) v.push_back(row.defaultValue);
     return v;
 }
 
 // Every row of the table, in row order, with the given values.
 Pairs pairsOf(const std::vector<double>& v) {
     Pairs pairs;
-    for (size_t i = 0; i < v.size(); ++i) pairs.emplace_back(FXCorePlugin::paramDefs()[i].id, v[i]);
+    for (size_t i = 0; i < v.size(); ++i) pairs.emplace_back(ParameterStore::paramDefs()[i].id, v[i]);
     return pairs;
 }
 
@@ -88,11 +88,19 @@ void runOneBlock(FXCorePlugin& p) {
     fxtest::runBlock(p, block, 16);
 }
 
+// Whether the next block applies the selection afresh, as a load asks: the
+// engine, restarted from its presets, has then run that block only. Call it
+// after a block has run, so that a count of 16 cannot come from the start.
+bool nextBlockReapplies(FXCorePlugin& p) {
+    runOneBlock(p);
+    return p.engine().sampleCounter == 16;
+}
+
 // ---- Saving -------------------------------------------------------------
 
 TEST(StateSave, AFreshPluginWritesTheDefaultsAndItsBankName) {
     FXCorePlugin p(nullptr); // the compiled-in table: one bank
-    const std::string bank = p.banks[0].name;
+    const std::string bank = p.programSelector().banks()[0].name;
     const auto expected = StateBlob::make(2, pairsOf(defaultValues()), "", "", bank);
     const auto bytes = save(p);
     EXPECT_EQ(bytes.size(), 240 + bank.size());
@@ -107,9 +115,9 @@ TEST(StateSave, AFreshPluginWritesTheDefaultsAndItsBankName) {
 TEST(StateSave, ValuesAsStoredCustomProgramAndSelectedBank) {
     StatePlugin p;
     std::string error;
-    ASSERT_TRUE(p->loadCustomHex(kCustomA, "my program", error));
-    p->slotFor(kParamPot0)->store(1.5);    // saved as stored, not clamped
-    p->slotFor(kParamProgram)->store(0.6); // rounds to bank 1
+    ASSERT_TRUE(p->programSelector().loadCustomHex(kCustomA, "my program", error));
+    p->parameters().setRow(paramRow(kParamPot0), 1.5);    // saved as stored, not clamped
+    p->parameters().setRow(paramRow(kParamProgram), 0.6); // rounds to bank 1
     auto v = values(*p);
     const auto expected = StateBlob::make(2, pairsOf(v), "my program", kCustomA, "other");
     EXPECT_EQ(save(*p), expected.data());
@@ -121,7 +129,7 @@ TEST(StateSave, ValuesAsStoredCustomProgramAndSelectedBank) {
 TEST(StateSave, ShortWritesGiveTheSameBytes) {
     StatePlugin p;
     std::string error;
-    ASSERT_TRUE(p->loadCustomHex(kCustomA, "c", error));
+    ASSERT_TRUE(p->programSelector().loadCustomHex(kCustomA, "c", error));
     const auto whole = save(*p);
     for (size_t perCall : {1, 3, 7, 100}) {
         MemoryOStream out;
@@ -136,7 +144,7 @@ TEST(StateSave, ShortWritesGiveTheSameBytes) {
 TEST(StateSave, AFailingWriteEndsTheSave) {
     StatePlugin p;
     std::string error;
-    ASSERT_TRUE(p->loadCustomHex(kCustomA, "c", error));
+    ASSERT_TRUE(p->programSelector().loadCustomHex(kCustomA, "c", error));
     const auto whole = save(*p);
     struct Case {
         size_t capacity;
@@ -179,10 +187,10 @@ TEST(StateSave, AWriteClaimingMoreThanGivenFails) {
 TEST(StateLoad, RoundTripIntoAFreshPlugin) {
     StatePlugin a;
     std::string error;
-    ASSERT_TRUE(a->loadCustomHex(kCustomA, "saved program", error));
-    for (size_t row = 0; row < kProject.size(); ++row) a->paramValues[row].store(kProject[row]);
-    a->slotFor(kParamProgram)->store(kLoadedBank);
-    a->slotFor(kParamMode)->store(0);
+    ASSERT_TRUE(a->programSelector().loadCustomHex(kCustomA, "saved program", error));
+    for (size_t row = 0; row < kProject.size(); ++row) a->parameters().setRow(int(row), kProject[row]);
+    a->parameters().setRow(paramRow(kParamProgram), kLoadedBank);
+    a->parameters().setRow(paramRow(kParamMode), 0);
     const auto blob = save(*a);
 
     StatePlugin b;
@@ -190,12 +198,12 @@ TEST(StateLoad, RoundTripIntoAFreshPlugin) {
         SCOPED_TRACE(perCall);
         ASSERT_TRUE(load(*b, blob, perCall));
         EXPECT_EQ(values(*b), values(*a));
-        ASSERT_NE(b->programs[kCustomSlot], nullptr);
-        EXPECT_EQ(b->programs[kCustomSlot]->words, a->programs[kCustomSlot]->words);
-        EXPECT_EQ(b->programName(kCustomSlot), "saved program");
-        EXPECT_EQ(b->customHex, kCustomA);
-        EXPECT_EQ(b->bankName(kLoadedBank), "(loaded)");
-        EXPECT_EQ(b->banks.size(), 3u); // "(loaded)" once, however often loaded
+        ASSERT_NE(b->programSelector().program(kCustomSlot), nullptr);
+        EXPECT_EQ(b->programSelector().program(kCustomSlot)->words, a->programSelector().program(kCustomSlot)->words);
+        EXPECT_EQ(b->programSelector().programName(kCustomSlot), "saved program");
+        EXPECT_EQ(b->programSelector().customHex(), kCustomA);
+        EXPECT_EQ(b->programSelector().bankName(kLoadedBank), "(loaded)");
+        EXPECT_EQ(b->programSelector().banks().size(), 3u); // "(loaded)" once, however often loaded
         runOneBlock(*b);
         EXPECT_TRUE(engineRuns(*b, kCustomSlot));
         EXPECT_EQ(save(*b), blob);
@@ -213,8 +221,8 @@ TEST(StateLoad, Versions) {
     for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{0xFFFFFFFF, false}}) {
         SCOPED_TRACE(c.version);
         StatePlugin p;
-        p->slotFor(kParamProgram)->store(1);
-        p->handover.takeReapplyRequest(); // the activation's, as the first block would
+        p->parameters().setRow(paramRow(kParamProgram), 1);
+        runOneBlock(*p); // takes the activation's request
 
         // Versions 0 and 1 end before the bank name: "other" is never read.
         // Nor is anything after the last field.
@@ -226,11 +234,11 @@ TEST(StateLoad, Versions) {
             EXPECT_EQ(p->paramValue(kParamPot0), 0.25);
             EXPECT_EQ(p->paramValue(kParamProgram), c.version >= 2 ? 1.0 : 0.0);
             EXPECT_EQ(in.position, blob.size() - 9); // nothing read past the last field
-            EXPECT_TRUE(p->handover.takeReapplyRequest());
+            EXPECT_TRUE(nextBlockReapplies(*p));
         } else {
             EXPECT_EQ(p->paramValue(kParamPot0), 0.5);
             EXPECT_EQ(p->paramValue(kParamProgram), 1.0);
-            EXPECT_FALSE(p->handover.takeReapplyRequest());
+            EXPECT_FALSE(nextBlockReapplies(*p));
             EXPECT_EQ(in.position, 8u); // magic and version only
         }
     }
@@ -294,12 +302,11 @@ TEST(StateLoad, CustomProgramAndBankSelection) {
         StatePlugin p;
         const Pairs pairs = {{kParamProgram, c.program}, {kParamMode, c.mode}};
         ASSERT_TRUE(load(*p, StateBlob::make(2, pairs, "custom", kCustomA, c.bank).data()));
-        EXPECT_EQ(p->customName, "custom");
-        EXPECT_EQ(p->customGeneration.load(), 1);
+        EXPECT_EQ(p->programSelector().customName(), "custom");
         EXPECT_EQ(p->paramValue(kParamProgram), c.programAfter);
         EXPECT_EQ(p->paramValue(kParamMode), c.modeAfter);
         runOneBlock(*p);
-        EXPECT_EQ(p->activeProgram.load(), c.slot);
+        EXPECT_EQ(p->programSelector().activeSlot(), c.slot);
         EXPECT_TRUE(engineRuns(*p, c.slot));
     }
 }
@@ -309,9 +316,9 @@ TEST(StateLoad, CustomProgramAndBankSelection) {
 TEST(StateLoad, ModeSurvivesLoadingTheCustomProgram) {
     StatePlugin a;
     std::string error;
-    ASSERT_TRUE(a->loadCustomHex(kCustomA, "held", error));
-    a->slotFor(kParamProgram)->store(0); // the pedal's bank ...
-    a->slotFor(kParamMode)->store(2);    // ... in MOD
+    ASSERT_TRUE(a->programSelector().loadCustomHex(kCustomA, "held", error));
+    a->parameters().setRow(paramRow(kParamProgram), 0); // the pedal's bank ...
+    a->parameters().setRow(paramRow(kParamMode), 2);    // ... in MOD
     runOneBlock(*a);
     ASSERT_TRUE(engineRuns(*a, 2));
     const auto blob = save(*a);
@@ -323,10 +330,10 @@ TEST(StateLoad, ModeSurvivesLoadingTheCustomProgram) {
     EXPECT_EQ(b->paramValue(kParamMode), 2.0);
     EXPECT_EQ(b->paramValue(kParamProgram), 0.0);
     runOneBlock(*b);
-    EXPECT_EQ(b->activeProgram.load(), 2);
+    EXPECT_EQ(b->programSelector().activeSlot(), 2);
     EXPECT_TRUE(engineRuns(*b, 2));
-    ASSERT_NE(b->programs[kCustomSlot], nullptr); // and the custom program is held
-    EXPECT_EQ(b->customHex, kCustomA);
+    ASSERT_NE(b->programSelector().program(kCustomSlot), nullptr); // and the custom program is held
+    EXPECT_EQ(b->programSelector().customHex(), kCustomA);
 }
 
 // A custom HEX that does not load is ignored: the program held before, its
@@ -338,23 +345,22 @@ TEST(StateLoad, ACustomHexThatFailsKeepsTheProgramHeld) {
         StatePlugin p;
         std::string error;
         if (held) {
-            ASSERT_TRUE(p->loadCustomHex(kCustomA, "held", error));
+            ASSERT_TRUE(p->programSelector().loadCustomHex(kCustomA, "held", error));
         }
-        const size_t banks = p->banks.size();
-        const auto* program = p->programs[kCustomSlot].get();
-        const int generation = p->customGeneration.load();
-        p->handover.takeReapplyRequest(); // the activation's, as the first block would
+        const size_t banks = p->programSelector().banks().size();
+        const auto* program = p->programSelector().program(kCustomSlot);
+        runOneBlock(*p); // takes the requests made so far
         const Pairs pairs = {{kParamMode, 1}, {kParamPot0, 0.9}, {kParamProgram, 0}};
         ASSERT_TRUE(load(*p, StateBlob::make(2, pairs, "broken", fxtest::kBrokenHex, "other").data()));
-        EXPECT_EQ(p->programs[kCustomSlot].get(), program);
-        EXPECT_EQ(p->customName, held ? "held" : "");
-        EXPECT_EQ(p->customHex, held ? kCustomA : "");
-        EXPECT_EQ(p->banks.size(), banks);
-        EXPECT_EQ(p->customGeneration.load(), generation);
+        EXPECT_EQ(p->programSelector().program(kCustomSlot), program);
+        EXPECT_EQ(p->programSelector().customName(), held ? "held" : "");
+        EXPECT_EQ(p->programSelector().customHex(), held ? kCustomA : "");
+        EXPECT_EQ(p->programSelector().banks().size(), banks);
         EXPECT_EQ(p->paramValue(kParamMode), 1.0);
         EXPECT_EQ(p->paramValue(kParamPot0), 0.9);
         EXPECT_EQ(p->paramValue(kParamProgram), 1.0); // "other" by name
-        EXPECT_TRUE(p->handover.takeReapplyRequest());
+        EXPECT_TRUE(nextBlockReapplies(*p));
+        EXPECT_TRUE(engineRuns(*p, 3));
     }
 }
 
@@ -363,17 +369,16 @@ TEST(StateLoad, ACustomHexThatFailsKeepsTheProgramHeld) {
 TEST(StateLoad, AnEmptyCustomHexKeepsTheProgramHeld) {
     StatePlugin p;
     std::string error;
-    ASSERT_TRUE(p->loadCustomHex(kCustomA, "held", error));
-    const auto* program = p->programs[kCustomSlot].get();
+    ASSERT_TRUE(p->programSelector().loadCustomHex(kCustomA, "held", error));
+    const auto* program = p->programSelector().program(kCustomSlot);
     ASSERT_TRUE(load(*p, StateBlob::make(2, {{kParamProgram, 0}}, "dropped name", "", "k").data()));
-    EXPECT_EQ(p->programs[kCustomSlot].get(), program);
-    EXPECT_EQ(p->customGeneration.load(), 1);
+    EXPECT_EQ(p->programSelector().program(kCustomSlot), program);
     EXPECT_EQ(p->paramValue(kParamProgram), 0.0);
 
     StatePlugin fresh;
     ASSERT_TRUE(load(*fresh, save(*p)));
-    EXPECT_EQ(fresh->customName, "held");
-    EXPECT_EQ(fresh->customHex, kCustomA);
+    EXPECT_EQ(fresh->programSelector().customName(), "held");
+    EXPECT_EQ(fresh->programSelector().customHex(), kCustomA);
     EXPECT_EQ(fresh->paramValue(kParamProgram), 0.0);
 }
 
@@ -383,13 +388,13 @@ TEST(StateLoad, ASecondCustomProgramReplacesTheFirst) {
     ASSERT_TRUE(load(*p, StateBlob::make(2, {}, "a", kCustomA, "(loaded)").data()));
     runOneBlock(*p);
     ASSERT_TRUE(engineRuns(*p, kCustomSlot));
-    const auto wordsA = p->programs[kCustomSlot]->words;
+    const auto wordsA = p->programSelector().program(kCustomSlot)->words;
     ASSERT_TRUE(load(*p, StateBlob::make(2, {}, "b", kCustomB, "(loaded)").data()));
-    EXPECT_EQ(p->banks.size(), 3u);
-    EXPECT_NE(p->programs[kCustomSlot]->words, wordsA);
+    EXPECT_EQ(p->programSelector().banks().size(), 3u);
+    EXPECT_NE(p->programSelector().program(kCustomSlot)->words, wordsA);
     runOneBlock(*p);
     EXPECT_TRUE(engineRuns(*p, kCustomSlot));
-    EXPECT_EQ(p->programName(kCustomSlot), "b");
+    EXPECT_EQ(p->programSelector().programName(kCustomSlot), "b");
 }
 
 // The next block after a load applies the selected program afresh, even
@@ -399,13 +404,13 @@ TEST(StateLoad, TheNextBlockAppliesTheProgramAgain) {
     StatePlugin p;
     runOneBlock(*p);
     runOneBlock(*p);
-    ASSERT_EQ(p->core.sampleCounter, 32);
+    ASSERT_EQ(p->engine().sampleCounter, 32);
     ASSERT_TRUE(load(*p, StateBlob::make(2, {{kParamProgram, 0}, {kParamMode, 0}}, "", "", "k").data()));
     runOneBlock(*p);
     EXPECT_TRUE(engineRuns(*p, 0));
-    EXPECT_EQ(p->core.sampleCounter, 16); // started again from the presets
+    EXPECT_EQ(p->engine().sampleCounter, 16); // started again from the presets
     runOneBlock(*p);
-    EXPECT_EQ(p->core.sampleCounter, 32);
+    EXPECT_EQ(p->engine().sampleCounter, 32);
     EXPECT_EQ(p.host.callbackRequests.load(), 0);
 }
 
@@ -446,7 +451,7 @@ TEST(StateLoad, StringLengthCap) {
         if (!c.loads) {
             EXPECT_EQ(in.position, size_t(28 + 4 * c.field)); // nothing read past the length
         }
-        EXPECT_EQ(p->customName, ""); // without a HEX the name is dropped
+        EXPECT_EQ(p->programSelector().customName(), ""); // without a HEX the name is dropped
         EXPECT_EQ(p->paramValue(kParamProgram), 0.0);
     }
 }
@@ -467,20 +472,19 @@ std::vector<uint8_t> clapSave(FXCorePlugin& p) {
 bool clapLoad(FXCorePlugin& p, MemoryIStream& in) { return stateExtension(p)->load(&p.clapPlugin, in.stream()); }
 
 // What a load may change besides the saved bytes: the custom program object,
-// the generation, the banks and whether a re-apply was requested (taken here
-// as the audio thread would take it).
+// the banks and whether the next block applies the selection afresh (found
+// out by running it, as the audio thread would).
 struct Snapshot {
     std::vector<uint8_t> saved;
     const fxcore::FXCoreProgram* custom;
-    int generation;
     size_t banks;
     bool reapplyRequested;
     bool operator==(const Snapshot&) const = default;
 };
 
 Snapshot snapshot(FXCorePlugin& p) {
-    return {clapSave(p), p.programs[kCustomSlot].get(), p.customGeneration.load(), p.banks.size(),
-            p.handover.takeReapplyRequest()};
+    return {clapSave(p), p.programSelector().program(kCustomSlot), p.programSelector().banks().size(),
+            nextBlockReapplies(p)};
 }
 
 // The plug-in a failed load must leave alone: fresh, or holding a custom
@@ -488,13 +492,14 @@ Snapshot snapshot(FXCorePlugin& p) {
 enum class Before { Fresh, HoldingACustomProgram };
 
 void prepare(FXCorePlugin& p, Before before) {
-    p.handover.takeReapplyRequest(); // the activation's, as the first block would
-    if (before == Before::Fresh) return;
-    std::string error;
-    ASSERT_TRUE(p.loadCustomHex(kCustomA, "held", error)); // "(loaded)", mode 0
-    for (const uint32_t id :
-         {uint32_t(kParamPot0), kParamPot0 + 4, uint32_t(kParamInputTrim), uint32_t(kParamOutputTrim)})
-        p.setParamFromGui(id, -1);
+    if (before == Before::HoldingACustomProgram) {
+        std::string error;
+        ASSERT_TRUE(p.programSelector().loadCustomHex(kCustomA, "held", error)); // "(loaded)", mode 0
+        for (const uint32_t id :
+             {uint32_t(kParamPot0), kParamPot0 + 4, uint32_t(kParamInputTrim), uint32_t(kParamOutputTrim)})
+            p.parameters().set(id, -1);
+    }
+    runOneBlock(p); // takes the requests made so far, as the audio thread would
 }
 
 // A project with a custom program of its own, bank "other" by name.
@@ -535,7 +540,7 @@ TEST(StateLoad, ABlobCutAnywhereChangesNothing) {
     StatePlugin p;
     MemoryIStream in(blob.data());
     EXPECT_TRUE(clapLoad(*p, in));
-    EXPECT_EQ(p->customHex, kCustomB);
+    EXPECT_EQ(p->programSelector().customHex(), kCustomB);
 }
 
 // A blob with one bit flipped either loads (it still reads as a blob: then
@@ -571,7 +576,7 @@ TEST(StateLoad, ABlobWithAFlippedBitLoadsOrChangesNothing) {
                 if (clapLoad(*p, in)) {
                     ++loaded;
                     for (const auto& [id, value] : StateBlob::pairsIn(clapSave(*p))) {
-                        const FXCorePlugin::ParamDef* def = p->defFor(id);
+                        const ParamDef* def = ParameterStore::defFor(id);
                         ASSERT_TRUE(value >= def->minValue && value <= def->maxValue) << id << " " << value;
                     }
                 } else {
@@ -608,7 +613,7 @@ TEST(StateLoad, BrokenStreams) {
 TEST(StateLoad, TheClapExtensionForwards) {
     StatePlugin a;
     std::string error;
-    ASSERT_TRUE(a->loadCustomHex(kCustomA, "held", error));
+    ASSERT_TRUE(a->programSelector().loadCustomHex(kCustomA, "held", error));
     const clap_plugin* plugin = &a->clapPlugin;
     const auto* state = static_cast<const clap_plugin_state*>(plugin->get_extension(plugin, CLAP_EXT_STATE));
     ASSERT_NE(state, nullptr);
@@ -621,7 +626,7 @@ TEST(StateLoad, TheClapExtensionForwards) {
     MemoryIStream in(out.bytes);
     in.maxPerCall = 2;
     EXPECT_TRUE(state->load(&b->clapPlugin, in.stream()));
-    EXPECT_EQ(b->customHex, kCustomA);
+    EXPECT_EQ(b->programSelector().customHex(), kCustomA);
     MemoryIStream cut(std::vector<uint8_t>(out.bytes.begin(), out.bytes.begin() + 30));
     EXPECT_FALSE(state->load(&b->clapPlugin, cut.stream()));
 }

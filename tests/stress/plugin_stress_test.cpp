@@ -48,7 +48,7 @@ struct Record {
 int expectedSlot(const FXCorePlugin& p) {
     const double program = p.paramValue(kParamProgram);
     const double mode = p.paramValue(kParamMode);
-    const int bank = std::clamp(int(std::lround(program)), 0, int(p.banks.size()) - 1);
+    const int bank = std::clamp(int(std::lround(program)), 0, int(p.programSelector().banks().size()) - 1);
     if (bank == 0) return std::clamp(int(std::lround(mode)), 0, 2);
     return bank == 1 ? 3 : kCustomSlot;
 }
@@ -115,9 +115,7 @@ protected:
     // One panel edit of kEditedPot: begin, two values, end. Waits for room
     // in the ring so that nothing is dropped and every record must arrive.
     void panelEdit() {
-        const auto waiting = [&] {
-            return (plugin.guiWrite.load() - plugin.guiRead.load()) % FXCorePlugin::kGuiRingSize;
-        };
+        const auto waiting = [&] { return plugin.queuedPanelEdits(); };
         while (waiting() > FXCorePlugin::kGuiRingSize - 8) std::this_thread::yield();
         pushed.push_back({CLAP_EVENT_PARAM_GESTURE_BEGIN, 0.0});
         plugin.guiBeginGesture(kEditedPot);
@@ -216,12 +214,12 @@ TEST_F(Stress, LoadsEditsQueriesAndSavesWhileProcessing) {
         EXPECT_EQ(delivered, pushed); // complete and in order
         EXPECT_EQ(plugin.paramValue(kParamMode), c.pairs[1].second);
         EXPECT_EQ(expectedSlot(plugin), c.slot);
-        EXPECT_EQ(plugin.activeProgram.load(), c.slot);
+        EXPECT_EQ(plugin.programSelector().activeSlot(), c.slot);
         EXPECT_TRUE(engineRuns(plugin, c.slot));
         if (c.customIndex >= 0) {
-            EXPECT_EQ(plugin.customHex, hex);
+            EXPECT_EQ(plugin.programSelector().customHex(), hex);
         }
-        EXPECT_EQ(plugin.handover.retiredCount(), 0u);
+        EXPECT_EQ(plugin.programSelector().retiredPrograms(), 0u);
         EXPECT_GT(blocks.load(), 100);
 
         // The next round starts from the state this one left.
