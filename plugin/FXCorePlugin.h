@@ -16,6 +16,7 @@
 
 #include "ControlNames.h"
 #include "EmbeddedPrograms.h"
+#include "PanelPlugin.h"
 #include "ParamTable.h"
 #include "ProgramHandover.h"
 #include "ThreadCheck.h"
@@ -184,6 +185,8 @@ public:
     bool guiHide();
     // A left click on the open editor at a panel point; reached by no host.
     void guiClickForTesting(double x, double y);
+    // The editor while the host has a GUI, open or not; null otherwise.
+    PanelEditor* panelEditor() const { return editor.get(); }
     // The host's main loop calling back (Linux): timers and watched fds.
     void guiOnTimer(clap_id timerId);
     void guiOnFd(int fd, uint32_t flags);
@@ -260,6 +263,28 @@ public:
     std::unique_ptr<PanelEditor> editor;
 
 private:
+    // The plug-in as its panel editor sees it (PluginGui.cpp): each call
+    // forwarded to this object. A member rather than a base, so that
+    // `clapPlugin` stays at the object's address.
+    class EditorLink final : public PanelPlugin {
+    public:
+        explicit EditorLink(FXCorePlugin& owner) : plugin(owner) {}
+        double paramValue(uint32_t id) const override;
+        int selectedBankModeCount() const override;
+        const ControlNames& activeControlNames() const override;
+        void readUserDuty(float duty[2]) override;
+        void guiBeginGesture(uint32_t id) override;
+        void guiSetParam(uint32_t id, double normalized) override;
+        void guiSetParamValue(uint32_t id, double value) override;
+        void guiEndGesture(uint32_t id) override;
+        void triggerSwitch(int index) override;
+
+    private:
+        FXCorePlugin& plugin;
+    };
+    // The destructor closes the editor before any member goes.
+    EditorLink editorLink{*this};
+
     // What the frame loop takes from the parameters at a refresh point (the
     // pots go straight into the engine).
     struct EngineInputs {

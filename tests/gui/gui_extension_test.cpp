@@ -50,7 +50,7 @@ TEST(GuiExtension, CreateRefusesWhatIsNotOfferedAndMakesNoEditor) {
     EXPECT_FALSE(gui->create(p, "cocoa", false));
     EXPECT_FALSE(gui->create(p, "x11", true));
     EXPECT_FALSE(gui->create(p, nullptr, false));
-    EXPECT_EQ(h.plugin->editor, nullptr);
+    EXPECT_EQ(h.plugin->panelEditor(), nullptr);
 }
 
 TEST(GuiExtension, CreateWantsTheHostsTimersAndFds) {
@@ -59,14 +59,14 @@ TEST(GuiExtension, CreateWantsTheHostsTimersAndFds) {
         EditorHarness h;
         (lacking == 0 ? h.host.offerTimerSupport : h.host.offerPosixFdSupport) = false;
         EXPECT_FALSE(guiOf(*h.plugin)->create(&h.plugin->clapPlugin, "x11", false)) << lacking;
-        EXPECT_EQ(h.plugin->editor, nullptr);
+        EXPECT_EQ(h.plugin->panelEditor(), nullptr);
         EXPECT_EQ(h.host.timerRegistrations, 0) << lacking;
         EXPECT_EQ(h.host.fdRegistrations, 0) << lacking;
     }
     FXTEST_REQUIRE_DISPLAY();
     EditorHarness h;
     EXPECT_TRUE(guiOf(*h.plugin)->create(&h.plugin->clapPlugin, "x11", false));
-    EXPECT_NE(h.plugin->editor, nullptr);
+    EXPECT_NE(h.plugin->panelEditor(), nullptr);
 }
 
 TEST(GuiExtension, CreateTwiceKeepsOneEditorAndDestroyDeletesIt) {
@@ -75,16 +75,16 @@ TEST(GuiExtension, CreateTwiceKeepsOneEditorAndDestroyDeletesIt) {
     const clap_plugin_gui* gui = guiOf(*h.plugin);
     const clap_plugin* p = &h.plugin->clapPlugin;
     gui->destroy(p); // without an editor: nothing
-    EXPECT_EQ(h.plugin->editor, nullptr);
+    EXPECT_EQ(h.plugin->panelEditor(), nullptr);
     ASSERT_TRUE(gui->create(p, "x11", false));
-    PanelEditor* first = h.plugin->editor.get();
+    PanelEditor* first = h.plugin->panelEditor();
     ASSERT_TRUE(gui->create(p, "x11", false));
-    EXPECT_EQ(h.plugin->editor.get(), first);
+    EXPECT_EQ(h.plugin->panelEditor(), first);
     EXPECT_EQ(first->frame, nullptr) << "create does not open";
     gui->destroy(p);
-    EXPECT_EQ(h.plugin->editor, nullptr);
+    EXPECT_EQ(h.plugin->panelEditor(), nullptr);
     gui->destroy(p);
-    EXPECT_EQ(h.plugin->editor, nullptr);
+    EXPECT_EQ(h.plugin->panelEditor(), nullptr);
 }
 
 TEST(GuiExtension, WithoutAnEditorParentAndShowAreRefused) {
@@ -107,7 +107,7 @@ TEST(GuiExtension, WithoutAnEditorParentAndShowAreRefused) {
     EXPECT_FALSE(gui->set_parent(p, nullptr));
     window.x11 = 0; // no window
     EXPECT_FALSE(gui->set_parent(p, &window));
-    EXPECT_EQ(h.plugin->editor->frame, nullptr);
+    EXPECT_EQ(h.plugin->panelEditor()->frame, nullptr);
 }
 
 TEST(GuiExtension, OneFixedSize) {
@@ -140,7 +140,7 @@ TEST(GuiExtension, OneFixedSize) {
         EXPECT_FALSE(gui->set_transient(p, nullptr));
         gui->suggest_title(p, "a title");
     }
-    EXPECT_EQ(h.plugin->editor->scale, 1.0) << "set_scale leaves the editor's scale";
+    EXPECT_EQ(h.plugin->panelEditor()->scale, 1.0) << "set_scale leaves the editor's scale";
 }
 
 TEST(GuiExtension, TimerAndFdExtensionsAreOffered) {
