@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "FXCorePlugin.h"
 #include "FootswitchView.h"
 #include "FrameEmbedding.h"
 #include "ImageBitmaps.h"
 #include "LedView.h"
 #include "PanelLayouts.h"
 #include "PanelPlacement.h"
+#include "ParamIds.h"
 #include "RotaryKnob.h"
 #include "RotationFrames.h"
 #include "ToggleView.h"
@@ -36,13 +36,9 @@ constexpr std::int32_t kSlotSwToggle = static_cast<std::int32_t>(ControlNames::S
 constexpr std::int32_t kSlotPotToggle = static_cast<std::int32_t>(ControlNames::Slot::PotToggle);
 constexpr std::int32_t kSlotMode = static_cast<std::int32_t>(ControlNames::Slot::Mode);
 
-int roundedProgram(const FXCorePlugin& plugin) {
-    return static_cast<int>(std::lround(plugin.paramValue(kParamProgram)));
-}
-
 } // namespace
 
-PanelEditor::PanelEditor(FXCorePlugin& owner) : plugin(owner) {}
+PanelEditor::PanelEditor(PanelPlugin& owner) : plugin(owner) {}
 
 PanelEditor::~PanelEditor() { close(); }
 
@@ -181,7 +177,7 @@ void PanelEditor::buildControls() {
 
 void PanelEditor::addToggle(const layouts::KnobSpec& place, std::int32_t kind, std::int32_t switchUp,
                             std::int32_t switchDown) {
-    const int modes = plugin.modeCountFor(roundedProgram(plugin));
+    const int modes = plugin.selectedBankModeCount();
     const CPoint size = toggleViewSize(toggleMidImage, place.size);
     const std::int32_t tag = kind == kSlotMode ? static_cast<std::int32_t>(kParamMode) : place.id;
     const std::int32_t positions = (kind == kSlotMode && modes < 3) ? 2 : 3;
@@ -259,7 +255,7 @@ void PanelEditor::valueChanged(CControl* control) {
         } else if (binding->kind == kSlotMode) {
             if (binding->view->positionCount == 2) {
                 // Never a mode the bank lacks: a bank of one mode has mode 0 only.
-                const int lastMode = plugin.modeCountFor(roundedProgram(plugin)) - 1;
+                const int lastMode = plugin.selectedBankModeCount() - 1;
                 const int mode = std::min(kModeForTwoPositions[std::clamp(p, 0, 1)], std::max(lastMode, 0));
                 plugin.guiSetParamValue(kParamMode, mode);
             } else {

@@ -1,10 +1,11 @@
 #pragma once
 
-// The pedal's panel drawn with VSTGUI, tied to the plug-in: knobs, toggles
-// and footswitches follow the parameter values and send the user's edits
-// back through the plug-in's GUI calls; the LEDs glow with the firmware's
-// two user outputs. Created, opened, closed and deleted by the plug-in's GUI
-// extension, all on the main thread.
+// The pedal's panel drawn with VSTGUI, tied to the plug-in through the
+// PanelPlugin interface: knobs, toggles and footswitches follow the
+// parameter values and send the user's edits back through the interface's
+// GUI calls; the LEDs glow with the firmware's two user outputs. Created,
+// opened, closed and deleted by the plug-in's GUI extension, all on the main
+// thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PanelPlugin.h"
 #include "RotationFrames.h"
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/controls/icontrollistener.h"
@@ -21,7 +23,6 @@
 
 namespace fxcoreplug {
 
-class FXCorePlugin;
 class LedView;
 class ToggleView;
 
@@ -59,7 +60,7 @@ public:
         std::int32_t switchDown; // switch 0..4 on while down; -1 none
     };
 
-    explicit PanelEditor(FXCorePlugin& plugin);
+    explicit PanelEditor(PanelPlugin& plugin);
     ~PanelEditor() override;
     PanelEditor(const PanelEditor&) = delete;
     PanelEditor& operator=(const PanelEditor&) = delete;
@@ -91,7 +92,7 @@ public:
     // toggles and controls from the parameters.
     void onTimer();
 
-    FXCorePlugin& plugin;
+    PanelPlugin& plugin;
     VSTGUI::CFrame* frame = nullptr;
     VSTGUI::SharedPointer<VSTGUI::CVSTGUITimer> timer;
     VSTGUI::SharedPointer<VSTGUI::CBitmap> background;

@@ -22,6 +22,7 @@
 
 #include "ControlNames.h"
 #include "EmbeddedPrograms.h"
+#include "PanelPlugin.h"
 #include "ParamTable.h"
 #include "ParameterStore.h"
 #include "ParamsShown.h"
@@ -148,15 +149,13 @@ public:
     // The host's main loop calling back (Linux): timers and watched fds.
     void guiOnTimer(clap_id timerId);
     void guiOnFd(int fd, uint32_t flags);
-    // The open editor, null while the host holds none.
+    // The editor while the host has a GUI, open or not; null otherwise.
     PanelEditor* panelEditor() const { return editor_.get(); }
 
     // ---- The panel editor's calls (main thread) -----------------------------
     double paramValue(uint32_t id) const { return params_.value(id); }
     const ControlNames& activeControlNames() const { return selector_.activeControlNames(); }
     int modeCountFor(int bank) const { return selector_.modeCountFor(bank); }
-    // The two user outputs' duty since the last call (0..1), for the LEDs.
-    void readUserDuty(float duty[2]) { core_.readUserDuty(duty); }
     // Panel edits: stored at once, and queued for the host as gesture and
     // value events (PluginPanelEdits.cpp).
     void guiSetParam(uint32_t id, double normalized);
@@ -179,6 +178,25 @@ public:
     size_t queuedPanelEdits() const { return panelEdits_.size(); }
 
 private:
+    // The plug-in as its panel editor sees it (PluginGui.cpp): each call
+    // forwarded to this object. A member rather than a base, so that
+    // `clapPlugin` stays at the object's address.
+    class EditorLink final : public PanelPlugin {
+    public:
+        explicit EditorLink(FXCorePlugin& owner) : plugin(owner) {}
+        double paramValue(uint32_t id) const override;
+        int selectedBankModeCount() const override;
+        const ControlNames& activeControlNames() const override;
+        void readUserDuty(float duty[2]) override;
+        void guiBeginGesture(uint32_t id) override;
+        void guiSetParam(uint32_t id, double normalized) override;
+        void guiSetParamValue(uint32_t id, double value) override;
+        void guiEndGesture(uint32_t id) override;
+        void triggerSwitch(int index) override;
+
+    private:
+        FXCorePlugin& plugin;
+    };
     // What the frame loop takes from the parameters at a refresh point (the
     // pots go straight into the engine).
     struct EngineInputs {
@@ -225,7 +243,9 @@ private:
     ParamsShown shown_;        // after selector_: it reads the slots' control names
     SwitchPulses switches_;
     SpscRing<GuiChange, kGuiRingSize> panelEdits_; // main thread in, process or flush out
-    // The panel editor while the host has a GUI; destroyed first.
+    // The panel editor while the host has a GUI, and what it sees of this
+    // object; the destructor closes the editor before any member goes.
+    EditorLink editorLink_{*this};
     std::unique_ptr<PanelEditor> editor_;
 };
 

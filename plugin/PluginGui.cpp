@@ -1,7 +1,8 @@
 // The GUI extension's side of the plug-in object: one PanelEditor, created,
 // opened into the host's window, sized, closed and deleted on the host's
-// word, all on the main thread. Where no X server can be reached, create and
-// set_parent give false and leave the plug-in as it was.
+// word, all on the main thread, and the EditorLink through which it sees the
+// plug-in. Where no X server can be reached, create and set_parent give false
+// and leave the plug-in as it was.
 
 #include "FXCorePlugin.h"
 
@@ -13,6 +14,7 @@
 #include "HostRunLoop.h"
 #endif
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -44,7 +46,7 @@ bool FXCorePlugin::guiCreate(const char* api, bool floating) {
 #if !defined(__APPLE__)
     HostRunLoop::shared()->attach(*carrier);
 #endif
-    editor_ = std::make_unique<PanelEditor>(*this);
+    editor_ = std::make_unique<PanelEditor>(editorLink_);
     return true;
 }
 
@@ -91,6 +93,26 @@ bool FXCorePlugin::guiHide() { return true; }
 void FXCorePlugin::guiClickForTesting(double x, double y) {
     if (editor_) editor_->clickAt(x, y);
 }
+
+double FXCorePlugin::EditorLink::paramValue(uint32_t id) const { return plugin.paramValue(id); }
+
+int FXCorePlugin::EditorLink::selectedBankModeCount() const {
+    return plugin.modeCountFor(int(std::lround(plugin.paramValue(kParamProgram))));
+}
+
+const ControlNames& FXCorePlugin::EditorLink::activeControlNames() const { return plugin.activeControlNames(); }
+
+void FXCorePlugin::EditorLink::readUserDuty(float duty[2]) { plugin.core_.readUserDuty(duty); }
+
+void FXCorePlugin::EditorLink::guiBeginGesture(uint32_t id) { plugin.guiBeginGesture(id); }
+
+void FXCorePlugin::EditorLink::guiSetParam(uint32_t id, double normalized) { plugin.guiSetParam(id, normalized); }
+
+void FXCorePlugin::EditorLink::guiSetParamValue(uint32_t id, double value) { plugin.guiSetParamValue(id, value); }
+
+void FXCorePlugin::EditorLink::guiEndGesture(uint32_t id) { plugin.guiEndGesture(id); }
+
+void FXCorePlugin::EditorLink::triggerSwitch(int index) { plugin.triggerSwitch(index); }
 
 void FXCorePlugin::guiOnTimer(clap_id timerId) {
 #if !defined(__APPLE__)

@@ -1,19 +1,8 @@
 #include "GuiTestSupport.h"
 
-#include "vstgui/lib/cframe.h"
-#include "vstgui/lib/controls/ccontrol.h"
-#include "vstgui/lib/events.h"
-
-#include <cstdlib>
-
 namespace fxtest {
 
 using namespace fxcoreplug;
-
-bool hasDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
 
 std::ostream& operator<<(std::ostream& os, const HostEvent& event) {
     switch (event.type) {
@@ -63,27 +52,6 @@ bool EditorHarness::open() {
     if (!plugin->guiCreate(CLAP_WINDOW_API_X11, false)) return false;
     const clap_window parent = window->clapWindow();
     return plugin->guiSetParent(&parent);
-}
-
-VSTGUI::CControl* EditorHarness::control(int32_t tag) {
-    for (VSTGUI::CControl* c : editor().controls)
-        if (c->getTag() == tag) return c;
-    return nullptr;
-}
-
-void EditorHarness::mouseDown(double x, double y) {
-    VSTGUI::MouseDownEvent event(VSTGUI::CPoint(x, y), VSTGUI::MouseButton::Left);
-    editor().frame->dispatchEvent(event);
-}
-
-void EditorHarness::mouseMove(double x, double y) {
-    VSTGUI::MouseMoveEvent event(VSTGUI::CPoint(x, y), VSTGUI::MouseButton::Left);
-    editor().frame->dispatchEvent(event);
-}
-
-void EditorHarness::mouseUp(double x, double y) {
-    VSTGUI::MouseUpEvent event(VSTGUI::CPoint(x, y), VSTGUI::MouseButton::Left);
-    editor().frame->dispatchEvent(event);
 }
 
 std::vector<HostEvent> EditorHarness::process(uint32_t frames) {

@@ -11,6 +11,7 @@
 #include "HostEvents.h"
 #include "MainLoop.h"
 #include "PanelEditor.h"
+#include "PanelTestSupport.h"
 #include "TestPrograms.h"
 #include "X11Window.h"
 
@@ -24,16 +25,7 @@
 #include <string>
 #include <vector>
 
-// Ends the test as skipped when there is no X display to open windows on.
-#define FXTEST_REQUIRE_DISPLAY()                                                                                       \
-    do {                                                                                                               \
-        if (!fxtest::hasDisplay())                                                                                     \
-            GTEST_SKIP() << "no X display (DISPLAY is not set); tools/run_tests.sh runs these under Xvfb";             \
-    } while (false)
-
 namespace fxtest {
-
-bool hasDisplay();
 
 // One output event as the host saw it.
 struct HostEvent {
@@ -49,14 +41,6 @@ inline HostEvent gestureEnd(clap_id id) { return {CLAP_EVENT_PARAM_GESTURE_END, 
 std::vector<HostEvent> hostEvents(const fxhost::OutputEvents& out);
 using Events = std::vector<HostEvent>;
 
-// Places on the panel of the compiled-in programs, "solvey-tavrin-classic":
-// the footswitch SW4, the LED's centre, and pot place 104, where the toggles
-// go, with the middles of its three bands and a point in each half.
-inline constexpr double kFootswitchX = 197, kFootswitchY = 592;
-inline constexpr uint32_t kLedX = 197, kLedY = 49;
-inline constexpr double kToggleX = 197, kToggleUpY = 190, kToggleMiddleY = 214, kToggleDownY = 238;
-inline constexpr double kToggleTopHalfY = 200, kToggleBottomHalfY = 230;
-
 // A plug-in in a host with timers and fds, activated at 48000 Hz: on the
 // compiled-in programs, or on a table of test programs.
 class EditorHarness {
@@ -70,11 +54,11 @@ public:
     fxcoreplug::PanelEditor& editor() { return *plugin->panelEditor(); }
 
     // The editor's control with this tag (knobs and footswitches), or null.
-    VSTGUI::CControl* control(int32_t tag);
+    VSTGUI::CControl* control(int32_t tag) { return controlWithTag(editor(), tag); }
     // Sends a mouse event through the editor's frame, as the window system would.
-    void mouseDown(double x, double y);
-    void mouseMove(double x, double y); // with the left button held
-    void mouseUp(double x, double y);
+    void mouseDown(double x, double y) { fxtest::mouseDown(editor(), x, y); }
+    void mouseMove(double x, double y) { fxtest::mouseMove(editor(), x, y); } // with the left button held
+    void mouseUp(double x, double y) { fxtest::mouseUp(editor(), x, y); }
 
     // One block of `frames` frames with an output list; the events it sent.
     std::vector<HostEvent> process(uint32_t frames = 256);

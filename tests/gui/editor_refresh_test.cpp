@@ -1,6 +1,7 @@
-// The 33 ms refresh (ticked here by hand) and the toggles: which lever
-// position shows which values, what a click on each position sends, the
-// LEDs from the user outputs, and a program change while the editor is open.
+// The editor on the plug-in, its refresh ticked here by hand: the mode
+// toggle of banks of fewer modes, the LEDs lit by the firmware's user
+// outputs, and a program change while the editor is open. (The refresh's own
+// rules, on a fake of the plug-in: panel_refresh_test.cpp.)
 #include "GuiTestSupport.h"
 
 #include "LedView.h"
@@ -13,90 +14,6 @@ using namespace fxtest;
 
 std::string namesWithPlace4(const std::string& place4) {
     return "PANEL solvey-tavrin-classic\nPOT0 REVERB\nPOT4 " + place4 + "\n";
-}
-
-TEST(EditorRefresh, TheModeToggleShowsTheMode) {
-    FXTEST_REQUIRE_DISPLAY();
-    EditorHarness h;
-    ASSERT_TRUE(h.open());
-    ToggleView* toggle = h.editor().toggles.at(0).view;
-    struct Case {
-        double mode;
-        int position;
-    };
-    // Mode 5 is no mode of the table: the lever stays where it is.
-    for (const Case& c : {Case{1, 2}, Case{2, 0}, Case{0, 1}, Case{1, 2}, Case{5, 2}, Case{2.4, 0}}) {
-        h.setParam(kParamMode, c.mode);
-        h.editor().onTimer();
-        EXPECT_EQ(toggle->position(), c.position) << c.mode;
-    }
-    EXPECT_TRUE(h.process().empty()) << "the refresh sends nothing";
-}
-
-TEST(EditorRefresh, APotToggleShowsTheNearestOfItsThreeValues) {
-    FXTEST_REQUIRE_DISPLAY();
-    EditorHarness h({{"toggled", fxtest::userOutputHex(), namesWithPlace4("pot-toggle RANGE")}});
-    ASSERT_TRUE(h.open());
-    ASSERT_EQ(h.editor().toggles.size(), 1u);
-    const PanelEditor::ToggleBinding binding = h.editor().toggles[0];
-    EXPECT_EQ(binding.kind, 3);
-    EXPECT_EQ(binding.view->getTag(), 104) << "the place's own id";
-    // Ties go to the upper position.
-    const std::pair<double, int> cases[] = {{0.5, 0}, {1.0, 1}, {0.0, 2}, {0.2, 2}, {0.25, 0}, {0.75, 0}, {0.76, 1}};
-    for (const auto& [value, position] : cases) {
-        h.setParam(kParamPot0 + 4, value);
-        h.editor().onTimer();
-        EXPECT_EQ(binding.view->position(), position) << value;
-    }
-    // A click sends the position's value to the pot; the gestures carry the place id.
-    h.setParam(kParamPot0 + 4, 0.1);
-    h.editor().onTimer(); // down
-    for (const auto& [y, value] :
-         {std::pair{kToggleUpY, 0.5}, std::pair{kToggleMiddleY, 1.0}, std::pair{kToggleDownY, 0.0}}) {
-        h.plugin->guiClickForTesting(kToggleX, y);
-        EXPECT_EQ(h.plugin->paramValue(kParamPot0 + 4), value);
-        EXPECT_EQ(h.process(), (Events{gestureBegin(104), valueEvent(104, value), gestureEnd(104)})) << y;
-    }
-}
-
-TEST(EditorRefresh, ASwitchToggleDrivesTwoSwitches) {
-    FXTEST_REQUIRE_DISPLAY();
-    EditorHarness h({{"toggled", fxtest::userOutputHex(), namesWithPlace4("sw-toggle sw1 sw3 BOOST")}});
-    ASSERT_TRUE(h.open());
-    const PanelEditor::ToggleBinding binding = h.editor().toggles.at(0);
-    EXPECT_EQ(binding.kind, 2);
-    EXPECT_EQ(binding.switchUp, 1);
-    EXPECT_EQ(binding.switchDown, 3);
-    struct Case {
-        double sw1, sw3;
-        int position;
-    };
-    for (const Case& c : {Case{1, 1, 0}, Case{0, 1, 2}, Case{0, 0, 1}, Case{0.5, 0, 0}, Case{0.49, 0.49, 1}}) {
-        h.setParam(kParamSw0 + 1, c.sw1);
-        h.setParam(kParamSw0 + 3, c.sw3);
-        h.editor().onTimer();
-        EXPECT_EQ(binding.view->position(), c.position) << c.sw1 << " " << c.sw3;
-    }
-    // Both on shows up; a click down turns the up switch off, then the down one on.
-    h.setParam(kParamSw0 + 1, 1);
-    h.setParam(kParamSw0 + 3, 1);
-    h.editor().onTimer();
-    h.plugin->guiClickForTesting(kToggleX, kToggleDownY);
-    EXPECT_EQ(h.process(), (Events{gestureBegin(104), valueEvent(201, 0.0), valueEvent(203, 1.0), gestureEnd(104)}));
-    h.plugin->guiClickForTesting(kToggleX, kToggleMiddleY);
-    EXPECT_EQ(h.process(), (Events{gestureBegin(104), valueEvent(201, 0.0), valueEvent(203, 0.0), gestureEnd(104)}));
-    EXPECT_EQ(h.plugin->switchPulses().pendingTriggers(), 0u) << "a toggle holds its switches; it does not press them";
-}
-
-TEST(EditorRefresh, ASwitchToggleWithoutSwitchesStaysInTheMiddle) {
-    FXTEST_REQUIRE_DISPLAY();
-    EditorHarness h({{"toggled", fxtest::userOutputHex(), namesWithPlace4("sw-toggle")}});
-    ASSERT_TRUE(h.open());
-    ToggleView* toggle = h.editor().toggles.at(0).view;
-    h.plugin->guiClickForTesting(kToggleX, kToggleUpY);
-    EXPECT_EQ(h.process(), (Events{gestureBegin(104), gestureEnd(104)}));
-    h.editor().onTimer();
-    EXPECT_EQ(toggle->position(), 1);
 }
 
 TEST(EditorRefresh, TwoModeBankTogglesBetweenItsTwoModes) {
@@ -133,30 +50,6 @@ TEST(EditorRefresh, OneModeBankNeverSendsAModeItLacks) {
     EXPECT_EQ(h.process(), (Events{gestureBegin(402), valueEvent(402, 0.0), gestureEnd(402)}));
     h.editor().onTimer();
     EXPECT_EQ(toggle->position(), 0) << "the lever goes back to the one mode there is";
-}
-
-TEST(EditorRefresh, ControlsFollowTheirParametersBeyondTheTolerance) {
-    FXTEST_REQUIRE_DISPLAY();
-    EditorHarness h;
-    ASSERT_TRUE(h.open());
-    VSTGUI::CControl* knob = h.control(kParamPot0 + 3);
-    h.setParam(kParamPot0 + 3, 0.8);
-    h.editor().onTimer();
-    EXPECT_FLOAT_EQ(knob->getValueNormalized(), 0.8f);
-    h.setParam(kParamPot0 + 3, 0.80009);
-    h.editor().onTimer();
-    EXPECT_FLOAT_EQ(knob->getValueNormalized(), 0.8f) << "within 0.0001";
-    h.setParam(kParamPot0 + 3, 0.8002);
-    h.editor().onTimer();
-    EXPECT_FLOAT_EQ(knob->getValueNormalized(), 0.8002f);
-
-    // syncFromPlugin sets every control at once and leaves the toggles.
-    h.setParam(kParamPot0 + 3, 0.80005);
-    h.setParam(kParamMode, 2);
-    h.editor().syncFromPlugin();
-    EXPECT_FLOAT_EQ(knob->getValueNormalized(), 0.80005f);
-    EXPECT_EQ(h.editor().toggles[0].view->position(), 1);
-    EXPECT_TRUE(h.process().empty());
 }
 
 TEST(EditorRefresh, SeparateLedsShowTheirOwnUserOutput) {

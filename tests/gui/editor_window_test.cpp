@@ -10,8 +10,6 @@
 
 #include "vstgui/lib/cframe.h"
 
-#include <cmath>
-
 namespace {
 
 using namespace fxcoreplug;
@@ -175,26 +173,6 @@ TEST(EditorWindow, ThePlugInDestroyedWithItsEditorOpen) {
     EXPECT_TRUE(h.host.fds.empty());
     EXPECT_TRUE(h.host.timers.empty());
     EXPECT_TRUE(h.window->children().empty()) << "the embedded window is gone";
-}
-
-TEST(EditorWindow, SizeAndScale) {
-    EditorHarness h;
-    PanelEditor editor(*h.plugin);
-    uint32_t width = 0, height = 0;
-    editor.getSize(width, height);
-    EXPECT_EQ(width, 394u);
-    EXPECT_EQ(height, 722u);
-    editor.setScale(1.5);
-    editor.getSize(width, height);
-    EXPECT_EQ(width, 591u);
-    EXPECT_EQ(height, 1083u);
-    for (double s : {0.0, -2.0, std::nan("")}) {
-        editor.setScale(1.5);
-        editor.setScale(s);
-        EXPECT_EQ(editor.scale, 1.0) << s;
-    }
-    editor.getSize(width, height);
-    EXPECT_EQ(width, 394u);
 }
 
 } // namespace

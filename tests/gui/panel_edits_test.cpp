@@ -1,0 +1,191 @@
+// What the user's edits on the panel send to the plug-in, on a fake of it:
+// a knob's drag as one gesture, a footswitch's press with its switch's
+// trigger, and each toggle's positions as the values of its parameters.
+#include "PanelHarness.h"
+
+#include "ParamIds.h"
+
+#include "vstgui/lib/cframe.h"
+#include "vstgui/lib/events.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace fxcoreplug;
+using namespace fxtest;
+
+const std::string kSolvey = "PANEL solvey-tavrin-classic\nPOT0 REVERB\nPOT2 MIX\n";
+
+TEST(EditorEdits, AKnobDragIsOneGestureOfRisingValues) {
+    FXTEST_REQUIRE_DISPLAY();
+    PanelHarness h(kSolvey);
+    h.plugin.values[kParamPot0] = 0.5;
+    ASSERT_TRUE(h.open());
+    VSTGUI::CControl* knob = h.control(kParamPot0);
+    ASSERT_NE(knob, nullptr);
+
+    mouseDown(h.editor, 92, 95);
+    EXPECT_EQ(h.editor.editedControl, knob);
+    for (int step = 1; step <= 5; ++step) mouseMove(h.editor, 92, 95 - 10 * step); // upwards: higher
+    // The refresh leaves the knob being dragged alone, whatever its value says.
+    const float dragged = knob->getValueNormalized();
+    h.plugin.values[kParamPot0] = 0.05;
+    h.editor.onTimer();
+    EXPECT_EQ(knob->getValueNormalized(), dragged);
+    h.plugin.values[kParamPot0] = dragged;
+    mouseUp(h.editor, 92, 45);
+    EXPECT_EQ(h.editor.editedControl, nullptr);
+
+    const PanelCalls calls = h.plugin.takeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front(), beginCall(kParamPot0));
+    EXPECT_EQ(calls.back(), endCall(kParamPot0));
+    double last = 0.5;
+    for (size_t i = 1; i + 1 < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].kind, PanelCall::Kind::Set) << calls[i];
+        EXPECT_EQ(calls[i].id, kParamPot0);
+        EXPECT_GT(calls[i].value, last) << "values rise with the drag";
+        last = calls[i].value;
+    }
+    EXPECT_FLOAT_EQ(float(last), dragged);
+
+    // Once the drag has ended the refresh follows the value again.
+    h.plugin.values[kParamPot0] = 0.2;
+    h.editor.onTimer();
+    EXPECT_FLOAT_EQ(knob->getValueNormalized(), 0.2f);
+}
+
+TEST(EditorEdits, AFootswitchPressTriggersItsSwitch) {
+    FXTEST_REQUIRE_DISPLAY();
+    struct Case {
+        const char* panel;
+        double x, y;
+        uint32_t id;
+        int switchIndex;
+    };
+    const Case cases[] = {{"solvey-tavrin-classic", kFootswitchX, kFootswitchY, kParamSw0 + 4, 4},
+                          {"larkspin", 72, 626, kParamTap, kTapSwitch},
+                          {"larkspin", 324, 626, kParamSw0 + 4, 4}};
+    for (const Case& c : cases) {
+        PanelHarness h(std::string("PANEL ") + c.panel);
+        ASSERT_TRUE(h.open());
+        EXPECT_EQ(h.click(c.x, c.y), (PanelCalls{beginCall(c.id), setCall(c.id, 1.0), triggerCall(c.switchIndex),
+                                                 setCall(c.id, 0.0), endCall(c.id)}))
+            << c.panel << " " << c.x;
+    }
+}
+
+TEST(EditorEdits, ClicksBesideTheControlsAndRightClicksSendNothing) {
+    FXTEST_REQUIRE_DISPLAY();
+    PanelHarness h(kSolvey + "POT4 mode Mode");
+    ASSERT_TRUE(h.open());
+    EXPECT_TRUE(h.click(20, 400).empty()) << "bare panel";
+    VSTGUI::MouseDownEvent right(VSTGUI::CPoint(kFootswitchX, kFootswitchY), VSTGUI::MouseButton::Right);
+    h.editor.frame->dispatchEvent(right);
+    VSTGUI::MouseDownEvent rightOnToggle(VSTGUI::CPoint(kToggleX, kToggleUpY), VSTGUI::MouseButton::Right);
+    h.editor.frame->dispatchEvent(rightOnToggle);
+    EXPECT_TRUE(h.plugin.calls.empty());
+}
+
+// The mode each click on the mode toggle sends, in order, for a bank of
+// `modes` modes; -1 for a click on the position shown, which sends nothing.
+struct ModeClicks {
+    int modes;
+    std::vector<std::pair<double, int>> clicks; // y, mode sent
+};
+
+TEST(EditorEdits, TheModeToggleSendsTheModeOfEachPosition) {
+    FXTEST_REQUIRE_DISPLAY();
+    const ModeClicks cases[] = {
+        // Three positions: up mode 2, middle mode 0, down mode 1.
+        {3, {{kToggleUpY, 2}, {kToggleMiddleY, 0}, {kToggleDownY, 1}, {kToggleDownY, -1}, {kToggleUpY, 2}}},
+        // Two: the lever without its top position, up mode 0, down mode 1.
+        {2, {{kToggleBottomHalfY, 1}, {kToggleTopHalfY, 0}, {kToggleTopHalfY, -1}}},
+        // A bank of one mode: down sends mode 0 too, never a mode it lacks.
+        {1, {{kToggleBottomHalfY, 0}}},
+    };
+    for (const ModeClicks& c : cases) {
+        PanelHarness h(kSolvey + "POT4 mode Mode");
+        h.plugin.modeCount = c.modes;
+        ASSERT_TRUE(h.open());
+        for (const auto& [y, mode] : c.clicks) {
+            const PanelCalls expected =
+                mode < 0 ? PanelCalls{}
+                         : PanelCalls{beginCall(kParamMode), setValueCall(kParamMode, mode), endCall(kParamMode)};
+            EXPECT_EQ(h.click(kToggleX, y), expected) << c.modes << " modes, y " << y;
+        }
+    }
+}
+
+TEST(EditorEdits, APotToggleSendsItsPositionsValueToThePot) {
+    FXTEST_REQUIRE_DISPLAY();
+    PanelHarness h(kSolvey + "POT4 pot-toggle RANGE");
+    ASSERT_TRUE(h.open());
+    const uint32_t pot = kParamPot0 + 4;
+    for (const auto& [y, value] :
+         {std::pair{kToggleUpY, 0.5}, std::pair{kToggleMiddleY, 1.0}, std::pair{kToggleDownY, 0.0}}) {
+        EXPECT_EQ(h.click(kToggleX, y), (PanelCalls{beginCall(pot), setValueCall(pot, value), endCall(pot)})) << y;
+    }
+}
+
+TEST(EditorEdits, ASwitchToggleHoldsBothOfItsSwitchesWithoutPressingThem) {
+    FXTEST_REQUIRE_DISPLAY();
+    const uint32_t place = kParamPot0 + 4, sw1 = kParamSw0 + 1, sw3 = kParamSw0 + 3;
+    PanelHarness h(kSolvey + "POT4 sw-toggle sw1 sw3 BOOST");
+    ASSERT_TRUE(h.open());
+    // The gesture carries the place's id; the values go to the two switches.
+    EXPECT_EQ(h.click(kToggleX, kToggleDownY),
+              (PanelCalls{beginCall(place), setValueCall(sw1, 0.0), setValueCall(sw3, 1.0), endCall(place)}));
+    EXPECT_EQ(h.click(kToggleX, kToggleUpY),
+              (PanelCalls{beginCall(place), setValueCall(sw1, 1.0), setValueCall(sw3, 0.0), endCall(place)}));
+    EXPECT_EQ(h.click(kToggleX, kToggleMiddleY),
+              (PanelCalls{beginCall(place), setValueCall(sw1, 0.0), setValueCall(sw3, 0.0), endCall(place)}));
+
+    PanelHarness bare(kSolvey + "POT4 sw-toggle");
+    ASSERT_TRUE(bare.open());
+    EXPECT_EQ(bare.click(kToggleX, kToggleUpY), (PanelCalls{beginCall(place), endCall(place)})) << "no switches";
+}
+
+TEST(EditorEdits, ListenerCallsByControl) {
+    FXTEST_REQUIRE_DISPLAY();
+    PanelHarness h("PANEL larkspin\nPOT2 MIX");
+    ASSERT_TRUE(h.open());
+    PanelEditor& e = h.editor;
+    VSTGUI::CControl* knob = h.control(kParamPot0 + 2);
+    VSTGUI::CControl* footswitch = h.control(kParamSw0 + 4);
+    VSTGUI::CControl* tap = h.control(kParamTap);
+    ASSERT_TRUE(knob && footswitch && tap);
+    // A knob's value goes out alone; a footswitch's presses its switch from
+    // half way up.
+    struct Case {
+        VSTGUI::CControl* control;
+        float value;
+        PanelCalls calls;
+    };
+    const Case cases[] = {
+        {knob, 0.3f, {setCall(102, double(0.3f))}},
+        {knob, 1.f, {setCall(102, 1.0)}},
+        {footswitch, 0.f, {setCall(204, 0.0)}},
+        {footswitch, 0.49f, {setCall(204, double(0.49f))}},
+        {footswitch, 0.5f, {setCall(204, 0.5), triggerCall(4)}},
+        {tap, 1.f, {setCall(301, 1.0), triggerCall(kTapSwitch)}},
+    };
+    for (const Case& c : cases) {
+        c.control->setValueNormalized(c.value);
+        e.valueChanged(c.control);
+        EXPECT_EQ(h.plugin.takeCalls(), c.calls) << c.control->getTag() << " at " << c.value;
+    }
+    // Gestures carry the control's tag; an end clears the edited control
+    // only when it is the one being edited.
+    e.controlBeginEdit(knob);
+    EXPECT_EQ(e.editedControl, knob);
+    e.controlEndEdit(footswitch);
+    EXPECT_EQ(e.editedControl, knob);
+    e.controlEndEdit(knob);
+    EXPECT_EQ(e.editedControl, nullptr);
+    EXPECT_EQ(h.plugin.takeCalls(), (PanelCalls{beginCall(102), endCall(204), endCall(102)}));
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// The editor's 33 ms refresh, on a fake of the plug-in (ticked by hand, and
+// once on the host's main loop): knobs and footswitches follow their values,
+// each toggle shows the position its values select, and the LEDs glow with
+// the user outputs' duties.
+#include "PanelHarness.h"
+
+#include "LedView.h"
+#include "PanelLayouts.h"
+#include "ParamIds.h"
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using namespace fxcoreplug;
+using namespace fxtest;
+
+std::string namesWithPlace4(const std::string& place4) {
+    return "PANEL solvey-tavrin-classic\nPOT0 REVERB\nPOT3 TWEAK\nPOT4 " + place4 + "\n";
+}
+
+TEST(EditorFollows, KnobsAndFootswitchesFollowTheirValuesBeyondTheTolerance) {
+    FXTEST_REQUIRE_DISPLAY();
+    PanelHarness h(namesWithPlace4("mode Mode"));
+    ASSERT_TRUE(h.open());
+    VSTGUI::CControl* knob = h.control(kParamPot0 + 3);
+    VSTGUI::CControl* footswitch = h.control(kParamSw0 + 4);
+    struct Case {
+        double value;
+        float shown;
+    };
+    for (const Case& c : {Case{0.8, 0.8f}, Case{0.80009, 0.8f}, Case{0.8002, 0.8002f}, Case{0.0, 0.0f}}) {
+        h.plugin.values[kParamPot0 + 3] = c.value;
+        h.editor.onTimer();
+        EXPECT_FLOAT_EQ(knob->getValueNormalized(), c.shown) << c.value;
+    }
+    h.plugin.values[kParamSw0 + 4] = 1.0;
+    h.editor.onTimer();
+    EXPECT_EQ(footswitch->getValueNormalized(), 1.f);
+
+    // syncFromPlugin sets every knob and footswitch at once, the tolerance
+    // aside, and leaves the toggles.
+    h.plugin.values[kParamPot0 + 3] = 0.00005;
+    h.plugin.values[kParamSw0 + 4] = 0.0;
+    h.plugin.values[kParamMode] = 2;
+    h.editor.syncFromPlugin();
+    EXPECT_FLOAT_EQ(knob->getValueNormalized(), 0.00005f);
+    EXPECT_EQ(footswitch->getValueNormalized(), 0.f);
+    EXPECT_EQ(h.editor.toggles[0].view->position(), 1);
+    EXPECT_TRUE(h.plugin.calls.empty()) << "the refresh sends nothing";
+}
+
+TEST(EditorFollows, TheModeToggleShowsTheMode) {
+    FXTEST_REQUIRE_DISPLAY();
+    struct Case {
+        int modes;
+        std::vector<std::pair<double, int>> steps; // mode value, lever position shown
+    };
+    // A mode no position selects leaves the lever where it is.
+    const Case cases[] = {
+        {3, {{1, 2}, {2, 0}, {0, 1}, {1, 2}, {5, 2}, {2.4, 0}}},
+        {2, {{1, 1}, {0, 0}, {1, 1}, {2, 1}}},
+    };
+    for (const Case& c : cases) {
+        PanelHarness h(namesWithPlace4("mode Mode"));
+        h.plugin.modeCount = c.modes;
+        ASSERT_TRUE(h.open());
+        ToggleView* toggle = h.toggle();
+        ASSERT_NE(toggle, nullptr);
+        for (const auto& [mode, position] : c.steps) {
+            h.plugin.values[kParamMode] = mode;
+            h.editor.onTimer();
+            EXPECT_EQ(toggle->position(), position) << c.modes << " modes, mode " << mode;
+        }
+        EXPECT_TRUE(h.plugin.calls.empty());
+    }
+}
+
+TEST(EditorFollows, APotToggleShowsTheNearestOfItsThreeValues) {
+    FXTEST_REQUIRE_DISPLAY();
+    PanelHarness h(namesWithPlace4("pot-toggle RANGE"));
+    ASSERT_TRUE(h.open());
+    ToggleView* toggle = h.toggle();
+    ASSERT_NE(toggle, nullptr);
+    // Up 0.5, middle 1, down 0; ties go to the upper position.
+    const std::pair<double, int> cases[] = {{0.5, 0}, {1.0, 1}, {0.0, 2}, {0.2, 2}, {0.25, 0}, {0.75, 0}, {0.76, 1}};
+    for (const auto& [value, position] : cases) {
+        h.plugin.values[kParamPot0 + 4] = value;
+        h.editor.onTimer();
+        EXPECT_EQ(toggle->position(), position) << value;
+    }
+}
+
+TEST(EditorFollows, ASwitchToggleShowsWhichOfItsSwitchesIsOn) {
+    FXTEST_REQUIRE_DISPLAY();
+    PanelHarness h(namesWithPlace4("sw-toggle sw1 sw3 BOOST"));
+    ASSERT_TRUE(h.open());
+    ToggleView* toggle = h.toggle();
+    ASSERT_NE(toggle, nullptr);
+    struct Case {
+        double sw1, sw3;
+        int position;
+    };
+    // Up while the up switch is on, whatever the other; a switch is on from 0.5.
+    for (const Case& c : {Case{1, 1, 0}, Case{0, 1, 2}, Case{0, 0, 1}, Case{0.5, 0, 0}, Case{0.49, 0.49, 1}}) {
+        h.plugin.values[kParamSw0 + 1] = c.sw1;
+        h.plugin.values[kParamSw0 + 3] = c.sw3;
+        h.editor.onTimer();
+        EXPECT_EQ(toggle->position(), c.position) << c.sw1 << " " << c.sw3;
+    }
+
+    // Without switches the lever goes back to the middle.
+    PanelHarness bare(namesWithPlace4("sw-toggle"));
+    ASSERT_TRUE(bare.open());
+    bare.click(kToggleX, kToggleUpY);
+    EXPECT_EQ(bare.toggle()->position(), 0);
+    bare.editor.onTimer();
+    EXPECT_EQ(bare.toggle()->position(), 1);
+}
+
+TEST(EditorFollows, SeparateLedsShowTheirOwnUserOutput) {
+    FXTEST_REQUIRE_DISPLAY();
+    PanelHarness h("PANEL larkspin");
+    ASSERT_TRUE(h.open());
+    LedView* const* leds = h.editor.leds;
+    EXPECT_EQ(leds[0]->brightness, 0.f) << "dark until the first tick";
+    for (const auto& [first, second] : {std::pair{0.25f, 0.75f}, std::pair{1.f, 0.f}, std::pair{0.f, 0.5f}}) {
+        h.plugin.duty[0] = first;
+        h.plugin.duty[1] = second;
+        const int reads = h.plugin.dutyReads;
+        h.editor.onTimer();
+        EXPECT_EQ(h.plugin.dutyReads, reads + 1) << "one read per tick: each read starts the next measure";
+        EXPECT_EQ(leds[0]->brightness, first);
+        EXPECT_EQ(leds[1]->brightness, second);
+    }
+}
+
+TEST(EditorFollows, CombinedLedsShowTheLeadingOutputInItsColour) {
+    FXTEST_REQUIRE_DISPLAY();
+    PanelHarness h("PANEL larkspin\nLEDS combined");
+    ASSERT_TRUE(h.open());
+    const VSTGUI::CColor first = layouts::kWhiteLed;
+    const VSTGUI::CColor second{90, 255, 90, 255};
+    const VSTGUI::CColor both{255, 190, 60, 255};
+    struct Case {
+        float duty0, duty1;
+        float brightness;
+        VSTGUI::CColor colour;
+    };
+    // The brighter output sets the level; the colour is the pair's once
+    // each is on for more than a trace of the time, else the leader's.
+    const Case cases[] = {{1.f, 1.f, 1.f, both},
+                          {0.3f, 0.9f, 0.9f, both},
+                          {0.8f, 0.f, 0.8f, first},
+                          {0.01f, 0.9f, 0.9f, second},
+                          {0.f, 0.f, 0.f, first}};
+    for (const Case& c : cases) {
+        h.plugin.duty[0] = c.duty0;
+        h.plugin.duty[1] = c.duty1;
+        h.editor.onTimer();
+        for (LedView* led : h.editor.leds) {
+            EXPECT_EQ(led->brightness, c.brightness) << c.duty0 << " " << c.duty1;
+            EXPECT_EQ(led->shownColour, c.colour) << c.duty0 << " " << c.duty1;
+        }
+    }
+}
+
+TEST(EditorFollows, TheRefreshRunsOnTheHostsMainLoopWhileOpen) {
+    FXTEST_REQUIRE_DISPLAY();
+    PanelHarness h(namesWithPlace4("mode Mode"));
+    ASSERT_TRUE(h.open());
+    int refreshes = 0;
+    for (const auto& timer : h.host.timers) refreshes += timer.periodMs == 33 ? 1 : 0;
+    EXPECT_EQ(refreshes, 1) << "one 33 ms timer with the host";
+
+    h.plugin.values[kParamPot0] = 0.625;
+    h.plugin.values[kParamMode] = 1;
+    h.plugin.duty[0] = 1.f;
+    ASSERT_TRUE(h.loop.runUntil(
+        [&] {
+            return h.control(kParamPot0)->getValueNormalized() == 0.625f && h.toggle()->position() == 2 &&
+                   h.editor.leds[0]->brightness == 1.f;
+        },
+        std::chrono::seconds(5)));
+    EXPECT_TRUE(h.plugin.calls.empty());
+
+    h.editor.close();
+    EXPECT_TRUE(h.host.timers.empty()) << "closing stops the refresh";
+    const int reads = h.plugin.dutyReads;
+    h.loop.runFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(h.plugin.dutyReads, reads);
+}
+
+} // namespace
