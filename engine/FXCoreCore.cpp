@@ -105,6 +105,7 @@ void FXCoreCore::resetBody() {
     potScanPhase = 0.0;
     std::fill(std::begin(lfoPhase), std::end(lfoPhase), 0.0);
     std::fill(std::begin(lfoEvaluatedPhase), std::end(lfoEvaluatedPhase), std::numeric_limits<double>::quiet_NaN());
+    lfosStarted = false;
     ramp[0] = ramp[1] = 0;
 
     pins = 0x7F;

@@ -107,9 +107,21 @@ public:
     void updateOverflow();
     uint32_t nextNoise();
 
+    // What the chip holds in SFR `index`. `run` keeps current only the LFO
+    // outputs that some word of the loaded program reads (see lfoReadMask);
+    // any other LFO output is evaluated here from its LFO's phase, which gives
+    // the value the SFR would hold had the program read it.
+    int32_t readSFR(int index) const {
+        const unsigned lfoOutput = unsigned(index) - unsigned(SFR_LFO0_SIN);
+        if (lfoOutput < unsigned(2 * kLfos) && lfosStarted && ((lfoReadMask >> (lfoOutput / 2)) & 1u) == 0)
+            return evaluateLfoOutput(lfoOutput);
+        return readSFRForWord(index);
+    }
+    // What a word of the loaded program reads from SFR `index` (LDSF): the
+    // stored SFR, which is current for every LFO output the program reads.
     // Inline: a program's SFR accesses name constant indices, so the checks
     // below fold away where the word's index is known.
-    int32_t readSFR(int index) const {
+    int32_t readSFRForWord(int index) const {
         const unsigned i = unsigned(index);
         if (i >= unsigned(kSfrCount)) return 0;
         if (i >= unsigned(SFR_OUT0) && i <= unsigned(SFR_OUT3)) return 0; // output latches read as 0
@@ -304,6 +316,11 @@ private:
 
     void matchNativeProgram();
     static uint32_t lfoOutputsRead(const DecodedWord& d);
+    // LFO output 0..7 (LFO output / 2, the cosine when odd) at its LFO's
+    // present phase, without touching the stored outputs.
+    int32_t evaluateLfoOutput(unsigned lfoOutput) const;
+    // Stores the present outputs of the given LFOs (bits 0..3) once they run.
+    void storeLfoOutputs(uint32_t lfos);
     const NativeProgram* nativePrograms = nullptr;
     size_t nativeProgramCount = 0;
     void (*nativeExecute)(FXCoreCore&) = nullptr; // the loaded program's native code, if any
@@ -311,10 +328,14 @@ private:
     // Sine and cosine of an LFO are evaluated only for an LFO whose outputs
     // the loaded program reads (bit k of lfoReadMask: LDSF of its SFRs or
     // LFOTAP of them), and then only when its phase moved: LFOs at rate 0
-    // cost nothing, and the outputs of an LFO that no word reads keep their
-    // last values while its phase runs on. The phase they were last evaluated
-    // at is NaN after a reset, so that the first sample evaluates them.
+    // cost nothing, and the stored outputs of an LFO that no word reads keep
+    // their last values while its phase runs on (readSFR evaluates those when
+    // asked). The phase they were last evaluated at is NaN after a reset, so
+    // that the first sample evaluates them.
     uint32_t lfoReadMask = 0;
+    // Whether updateLFOs ran since the last reset: until then every LFO output
+    // holds its preset, read by a program or not.
+    bool lfosStarted = false;
     double lfoEvaluatedPhase[kLfos] = {};
     // Each LFO's phase step for its rate, kept while the rate stays, which
     // spares a division per LFO and sample.

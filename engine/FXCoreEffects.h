@@ -137,7 +137,7 @@ FXCORE_EFFECT void MACLKD8(int64_t& acc64, int32_t k, const DelayView& delay, in
 FXCORE_EFFECT void MOV(int32_t& ra, int32_t b) { ra = b; }
 FXCORE_EFFECT void LDM(int32_t& ra, int32_t m) { ra = m; }
 FXCORE_EFFECT void STM(int32_t& mw, int32_t a) { mw = a; }
-FXCORE_EFFECT void LDSF(int32_t& ra, const Core& core, int32_t s) { ra = core.readSFR(s); }
+FXCORE_EFFECT void LDSF(int32_t& ra, const Core& core, int32_t s) { ra = core.readSFRForWord(s); }
 FXCORE_EFFECT void STSF(Core& core, int32_t s, int32_t a) { core.writeSFR(s, a); }
 FXCORE_EFFECT void LDMX(int32_t& ra, const Core& core, int32_t b) { ra = core.mreg[b & 127]; }
 FXCORE_EFFECT void LDLH(int32_t& ra, int64_t acc64) { ra = int32_t(uint64_t(acc64) >> 32); }

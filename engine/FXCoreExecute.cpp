@@ -146,6 +146,10 @@ int FXCoreCore::step(int index) {
     // The word runs through the same handlers as in `run`, as a program of
     // one word: where it leaves the index is the next word to execute.
     const DecodedWord single[2] = {decodeWord(program[index]), kEndMarker};
+    // A word put into program memory after the program was loaded may read an
+    // LFO output that `run` does not keep current: it reads what the chip
+    // holds all the same.
+    storeLfoOutputs(lfoOutputsRead(single[0]) & ~lfoReadMask);
     return index + execute(single, 1);
 }
 

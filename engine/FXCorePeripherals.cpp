@@ -50,6 +50,7 @@ void FXCoreCore::updatePots() {
 }
 
 void FXCoreCore::updateLFOs() {
+    lfosStarted = true;
     for (int k = 0; k < kLfos; ++k) {
         const int32_t rate = sfr[SFR_LFO0_RATE + k];
         if (rate != lfoStepRate[k]) {
@@ -78,6 +79,18 @@ void FXCoreCore::updateLFOs() {
         ramp[r] = int32_t(uint32_t(ramp[r]) + uint32_t(sfr[SFR_RAMP0_RATE + r]));
         sfr[SFR_RAMP0 + r] = ramp[r];
     }
+}
+
+int32_t FXCoreCore::evaluateLfoOutput(unsigned lfoOutput) const {
+    int32_t sine, cosine;
+    lfoOutputs(lfoPhase[lfoOutput / 2], sine, cosine);
+    return (lfoOutput & 1u) != 0 ? cosine : sine;
+}
+
+void FXCoreCore::storeLfoOutputs(uint32_t lfos) {
+    if (!lfosStarted) return;
+    for (int k = 0; k < kLfos; ++k)
+        if (((lfos >> k) & 1u) != 0) lfoOutputs(lfoPhase[k], sfr[SFR_LFO0_SIN + 2 * k], sfr[SFR_LFO0_SIN + 2 * k + 1]);
 }
 
 uint32_t FXCoreCore::nextNoise() {

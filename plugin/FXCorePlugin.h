@@ -71,14 +71,17 @@ inline constexpr uint8_t kGuiEnd = 4;
 // longest sound is ECHO's repeats at full feedback and the longest echo time:
 // each round trip through the echo line takes 12514 + 1 samples and keeps
 // 0.5 x 0.99902 x 1.65002 = 0.8242 of the signal at low frequencies (the dark
-// repeats), 1.68 dB less. A full-scale repeat falls below one 16-bit step of
-// the delay words (-90.3 dBFS), where the line no longer carries it, after
-// 54 round trips (90.7 dB): 54 x 12515 = 675810 samples, 14.1 s at 48 kHz.
-// That covers the reverb (about 6 s to -60 dB at REVERB's top) and the
-// trails fade after a bypass (65535 steps of 8 samples, 524280 samples).
+// repeats), 1.68 dB less. By that gain a full-scale repeat falls below one
+// 16-bit step of the delay words (-90.3 dBFS) after 54 round trips (90.7 dB):
+// 54 x 12515 = 675810 samples, 14.1 s at 48 kHz. The tail ends there, though
+// the sound does not quite: the line keeps whole steps, so a remnant about
+// one step in size can go on circulating (louder at full feedback, about
+// -78 dBFS RMS after loud noise), as on the chip. The tail also covers the
+// reverb (about 6 s to -60 dB at REVERB's top) and the trails fade after a
+// bypass (65535 steps of 8 samples, 524280 samples).
 inline constexpr uint32_t kEchoRoundTripSamples = 12515;
-inline constexpr uint32_t kEchoRoundTripsToSilence = 54;
-inline constexpr uint32_t kTailSamples = kEchoRoundTripSamples * kEchoRoundTripsToSilence;
+inline constexpr uint32_t kEchoRoundTripsBelowOneStep = 54;
+inline constexpr uint32_t kTailSamples = kEchoRoundTripSamples * kEchoRoundTripsBelowOneStep;
 static_assert(kTailSamples >= 524280, "the tail covers the trails fade after a bypass");
 
 class FXCorePlugin {

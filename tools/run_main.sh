@@ -4,7 +4,7 @@
 # plug-in in each of the pedal's three modes, writing out/demo-shimmer.wav,
 # out/demo-echo.wav and out/demo-mod.wav and printing each file's length,
 # peak and RMS level. Each render runs on for the plug-in's own tail, so that
-# the repeats and the reverb ring out.
+# the repeats and the reverb ring out (down to the floor README.md gives).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD

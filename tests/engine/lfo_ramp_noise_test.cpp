@@ -140,6 +140,97 @@ TEST_F(LfoTest, OnlyTheLfosAProgramReadsAreEvaluated) {
     EXPECT_EQ(core.creg[0], lfoValue(std::cos(5 * 2000000.0 / 2147483647.0)));
 }
 
+// readSFR of an LFO output gives what the chip holds whether or not a word of
+// the loaded program reads it: a core whose program leaves outputs unread
+// reports, sample by sample, what a twin core whose program reads all eight
+// loaded into its registers in the same sample.
+class UnreadLfoOutputTest : public CoreTest {
+protected:
+    static constexpr int32_t kPresetOutput = 12345; // plus the SFR index
+    static constexpr int32_t kStartRates[4] = {kIntMax, 889192, -3000000, 0};
+    static constexpr int32_t kLaterRates[4] = {-kIntMax, kIntMin, 1, 754975};
+
+    std::unique_ptr<FXCoreCore> twinHolder = std::make_unique<FXCoreCore>();
+    FXCoreCore& twin = *twinHolder; // its program loads LFO output k into R<k>
+
+    void start(const std::vector<uint32_t>& program) {
+        FXCoreCore::Presets p = defaultTimingPresets();
+        for (int k = 0; k < 4; ++k) p.sfr[SFR_LFO0_RATE + k] = kStartRates[k];
+        for (int i = SFR_LFO0_SIN; i < SFR_LFO0_SIN + 8; ++i) p.sfr[i] = kPresetOutput + i;
+        for (FXCoreCore* c : {&core, &twin}) c->setPresets(p);
+        load(program);
+        const std::vector<uint32_t> reading = readingEveryLfo();
+        ASSERT_TRUE(twin.setProgram(reading.data(), reading.size()));
+    }
+    void runBoth() {
+        core.run(nullptr);
+        twin.run(nullptr);
+    }
+    void setRates(const int32_t (&rates)[4]) {
+        for (FXCoreCore* c : {&core, &twin})
+            for (int k = 0; k < 4; ++k) c->writeSFR(SFR_LFO0_RATE + k, rates[k]);
+    }
+    // Before the first sample after a reset, every output holds its preset.
+    void expectPresets() {
+        for (int i = SFR_LFO0_SIN; i < SFR_LFO0_SIN + 8; ++i)
+            ASSERT_EQ(core.readSFR(i), kPresetOutput + i) << kSfrNames[i];
+    }
+    void expectWhatTheTwinRead(int sample) {
+        for (int i = SFR_LFO0_SIN; i < SFR_LFO0_SIN + 8; ++i) {
+            ASSERT_EQ(twin.creg[i - SFR_LFO0_SIN], twin.readSFR(i)) << kSfrNames[i] << " at sample " << sample;
+            ASSERT_EQ(core.readSFR(i), twin.creg[i - SFR_LFO0_SIN])
+                << kSfrNames[i] << " at sample " << sample << ", phase " << core.lfoPhase[(i - SFR_LFO0_SIN) / 2];
+        }
+    }
+};
+
+TEST_F(UnreadLfoOutputTest, ReadSfrGivesWhatAProgramReadingTheOutputSees) {
+    // The LFO rates reach every quadrant (1 radian a sample), run a full period
+    // of a firmware LFO, wrap below zero and stand still; later rates change
+    // on both cores at once.
+    const struct {
+        const char* label;
+        std::vector<uint32_t> program;
+    } cases[] = {
+        {"no word reads an LFO", {kNop}},
+        {"one word reads LFO1's cosine", {ldsf(0, SFR_LFO0_SIN + 3)}},
+        {"LFOTAP sweeps with LFO3's sine", {opWord(LFOTAP) | fieldLfo(6, false) | fieldOff15(0)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        start(c.program);
+        expectPresets();
+        int sample = 0;
+        for (; sample < 20000; ++sample) {
+            runBoth();
+            expectWhatTheTwinRead(sample);
+        }
+        setRates(kLaterRates);
+        for (; sample < 25000; ++sample) {
+            runBoth();
+            expectWhatTheTwinRead(sample);
+        }
+        core.reset();
+        twin.reset();
+        expectPresets();
+        runBoth();
+        expectWhatTheTwinRead(0);
+    }
+}
+
+// A word put into program memory after loading, run on its own, reads the
+// output the chip holds too.
+TEST_F(UnreadLfoOutputTest, ASteppedWordOutsideTheLoadedProgramReadsWhatTheChipHolds) {
+    start({kNop, kNop});
+    core.program[1] = ldsf(5, SFR_LFO0_SIN + 5);
+    EXPECT_EQ(core.step(1), 2);
+    EXPECT_EQ(core.creg[5], kPresetOutput + SFR_LFO0_SIN + 5); // no sample yet
+    for (int n = 0; n < 37; ++n) runBoth();
+    EXPECT_EQ(core.step(1), 2);
+    EXPECT_EQ(core.creg[5], twin.creg[5]);
+    EXPECT_NE(core.creg[5], kPresetOutput + SFR_LFO0_SIN + 5);
+}
+
 using RampTest = CoreTest;
 
 TEST_F(RampTest, RampsAddTheirRateEverySampleAndWrap) {

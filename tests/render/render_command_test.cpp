@@ -32,7 +32,8 @@ protected:
 
 constexpr size_t kDemoFrames = 312000; // 6.5 s at 48000 Hz
 // The plug-in's tail: ECHO's longest repeats at full feedback, 54 round trips
-// of 12515 samples, to fall from full scale below one 16-bit step.
+// of 12515 samples, for their gain to take a full-scale repeat below one
+// 16-bit step.
 constexpr size_t kPluginTail = 54 * 12515;
 
 // The demo phrase through each mode: stereo at 48000 Hz, the phrase plus the
@@ -108,7 +109,9 @@ TEST_F(FxrenderCommand, SoundFileInWavOut) {
 
 // A loud second of noise through each mode with fxrender's defaults (and ECHO
 // with its repeats at their longest and strongest): the plug-in's tail lets the
-// sound ring out, so the render's last half second is below -70 dBFS RMS.
+// sound ring out, so the render's last half second is below -70 dBFS RMS. Not
+// silent: the 16-bit delay words leave a remnant, -90 to -97 dBFS RMS with the
+// defaults and -78 dBFS RMS in ECHO at full feedback.
 TEST_F(FxrenderCommand, DefaultRenderLetsTheSoundRingOut) {
     const std::string input = scratchPath("loud.wav");
     std::vector<float> noise(2 * 48000);
