@@ -217,18 +217,10 @@ public:
     static int32_t delayWordToS31(int16_t w) { return int32_t(uint32_t(uint16_t(w)) << 16); }
     static int16_t s31ToDelayWord(int32_t v) { return int16_t(uint32_t(v) >> 16); }
 
-    int32_t readDelay(int32_t offset) const {
-        return delayWordToS31(delayMem[(uint32_t(delayPtr) + uint32_t(offset)) & kDelayMask]);
-    }
-    void writeDelay(int32_t offset, int32_t v) {
-        delayMem[(uint32_t(delayPtr) + uint32_t(offset)) & kDelayMask] = s31ToDelayWord(v);
-    }
     int32_t readDelayDirect(int32_t address) const { return delayWordToS31(delayMem[uint32_t(address) & kDelayMask]); }
     void writeDelayDirect(int32_t address, int32_t v) { delayMem[uint32_t(address) & kDelayMask] = s31ToDelayWord(v); }
-    int32_t interpRead(int32_t offset, double frac) const {
-        return interpolate(readDelay(offset), readDelay(int32_t(uint32_t(offset) + 1u)), frac);
-    }
-    // a + (b - a) x frac, the interpolation of interpRead.
+    // a + (b - a) x frac, as the interpolated delay reads
+    // (effects::DelayView::interp) interpolate.
     static int32_t interpolate(int32_t a, int32_t b, double frac) {
         return addSat32(a, mulS31(subSat32(b, a), toS31(frac)));
     }

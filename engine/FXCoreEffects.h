@@ -7,27 +7,139 @@
 // functions with every operand folded in and the registers held in locals.
 //
 // FXCORE_EFFECTS lists, for every operation, how a word calls its effect, in
-// terms of the word's operands:
-//   A, B    the values of the registers ra and rb
-//   RA      register ra, written
-//   M, MW   memory register m7, read (M) or written (MW)
-//   K       the word's constant, in the form the operation uses (decoded)
-//   SEL     the word's select bit (LFOTAP invert, XFTAP ramp, SETU output)
-//   OFF     the word's delay offset
-//   ACC, ACC64, R15   ACC32, ACC64 and R15, read and written
-//   DELAY   the delay memory seen from this sample's delay pointer
-//   CORE    the core, for SFRs, ramps, user outputs and absolute addresses
-// FXCORE_JUMPS does the same for the jumps, whose effect is a condition.
-// Every source is passed by value, so it is read before any destination is
+// terms of the word's operands; FXCORE_JUMPS does the same for the jumps,
+// whose effect is a condition. A row's call names its effect and, as its
+// arguments, only names of FXCORE_EFFECT_OPERANDS (below, with what each
+// stands for: A, B, RA, M, MW, K, SEL, OFF, ACC, ACC64, R15, DELAY, CORE).
+// That list is the one both callers use: the interpreter (FXCoreExecute.cpp)
+// defines each name over the decoded word, and checks that it defines them
+// all; the translator (tools/translate) folds each into the generated call,
+// and refuses a name it does not know. A row that names anything else does
+// not compile here. Every
+// source is passed by value, so it is read before any destination is
 // written, as the chip does.
+//
+// The rule native code relies on: no effect reaches R0..R15, ACC32, FLAGS or
+// ACC64 through the core (the CORE operand: core.creg, core.acc32,
+// core.flags, core.registerFile[0..17], core.acc64). It reaches them only
+// through their own operands (A, B, RA, ACC, R15, ACC64), because native code
+// holds them in locals for the whole sample and stores them back into the
+// core only at its end: through the core, an effect would read stale values
+// and its writes would be overwritten. CORE is for what stays in the core on
+// both paths: SFRs, ramps, user outputs, the memory registers by number
+// (LDMX) and absolute delay addresses. tests/engine/effect_core_access_test.cpp
+// checks the rule: every row, called as native code calls it, does the same
+// whatever the core's copies of those registers hold, and leaves them alone.
 
 #include "FXCoreCore.h"
 #include "FXCoreOperations.h"
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+
+// X(name, meaning) for every operand an effect row may name.
+#define FXCORE_EFFECT_OPERANDS(X)                                                                                      \
+    X(A, "the value of register ra")                                                                                   \
+    X(B, "the value of register rb")                                                                                   \
+    X(RA, "register ra, written")                                                                                      \
+    X(M, "memory register m7, read")                                                                                   \
+    X(MW, "memory register m7, written")                                                                               \
+    X(K, "the word's constant, in the form the operation uses (decoded)")                                              \
+    X(SEL, "the word's select bit (LFOTAP invert, XFTAP ramp, SETU output)")                                           \
+    X(OFF, "the word's delay offset")                                                                                  \
+    X(ACC, "ACC32, read and written")                                                                                  \
+    X(ACC64, "ACC64, read and written")                                                                                \
+    X(R15, "R15, read and written")                                                                                    \
+    X(DELAY, "the delay memory seen from this sample's delay pointer")                                                 \
+    X(CORE, "the core, for SFRs, ramps, user outputs, memory registers by number and absolute delay addresses")
 
 namespace fxcore::effects {
+
+// ---- The operands of the effect rows ----------------------------------------
+
+enum class Operand : uint8_t {
+#define FXCORE_OPERAND_ENUM(name, meaning) name,
+    FXCORE_EFFECT_OPERANDS(FXCORE_OPERAND_ENUM)
+#undef FXCORE_OPERAND_ENUM
+};
+
+struct OperandInfo {
+    Operand operand;
+    std::string_view name;
+    const char* meaning;
+};
+
+inline constexpr OperandInfo kOperands[] = {
+#define FXCORE_OPERAND_ROW(name, meaning) {Operand::name, #name, meaning},
+    FXCORE_EFFECT_OPERANDS(FXCORE_OPERAND_ROW)
+#undef FXCORE_OPERAND_ROW
+};
+
+// The operand with this name (exact, upper case), or none.
+constexpr std::optional<Operand> operandByName(std::string_view name) {
+    for (const OperandInfo& info : kOperands)
+        if (name == info.name) return info.operand;
+    return std::nullopt;
+}
+
+// An effect row's call, "EFFECT(NAME, NAME, ...)", taken apart: the effect's
+// name and the names it passes, as written. `wellFormed` is false for any
+// other text (then the rest says nothing).
+inline constexpr int kMaxEffectArguments = 8;
+struct EffectCallParts {
+    bool wellFormed = false;
+    std::string_view effect;
+    std::string_view arguments[kMaxEffectArguments];
+    int argumentCount = 0;
+};
+
+constexpr bool isCallNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+constexpr EffectCallParts splitEffectCall(std::string_view call) {
+    EffectCallParts parts;
+    size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (i < call.size() && call[i] == ' ') ++i;
+    };
+    const auto name = [&] {
+        skipBlanks();
+        const size_t start = i;
+        while (i < call.size() && isCallNameChar(call[i])) ++i;
+        return call.substr(start, i - start);
+    };
+    const auto next = [&](char c) {
+        skipBlanks();
+        if (i >= call.size() || call[i] != c) return false;
+        ++i;
+        return true;
+    };
+    parts.effect = name();
+    if (parts.effect.empty() || !next('(')) return parts;
+    if (!next(')')) {
+        do {
+            const std::string_view argument = name();
+            if (argument.empty() || parts.argumentCount == kMaxEffectArguments) return parts;
+            parts.arguments[parts.argumentCount++] = argument;
+        } while (next(','));
+        if (!next(')')) return parts;
+    }
+    skipBlanks();
+    parts.wellFormed = i == call.size();
+    return parts;
+}
+
+// Whether a row's call is a call of FXCORE_EFFECT_OPERANDS names only.
+constexpr bool callsWithOperandsOnly(std::string_view call) {
+    const EffectCallParts parts = splitEffectCall(call);
+    if (!parts.wellFormed) return false;
+    for (int i = 0; i < parts.argumentCount; ++i)
+        if (!operandByName(parts.arguments[i])) return false;
+    return true;
+}
 
 #define FXCORE_EFFECT [[gnu::always_inline]] inline
 
@@ -329,3 +441,11 @@ FXCORE_EFFECT void SETU(Core& core, int32_t sel, int32_t a, int32_t k) {
     X(JZ, JZ(A))                                                                                                       \
     X(JSD, JSD(A, ACC))                                                                                                \
     X(JMP, JMP())
+
+// Every row calls its effect with operands of FXCORE_EFFECT_OPERANDS only.
+#define FXCORE_CHECK_EFFECT_ROW(name, call)                                                                            \
+    static_assert(fxcore::effects::callsWithOperandsOnly(#call),                                                       \
+                  "the effect row of " #name " is no call EFFECT(OPERAND, ...) of FXCORE_EFFECT_OPERANDS");
+FXCORE_EFFECTS(FXCORE_CHECK_EFFECT_ROW)
+FXCORE_JUMPS(FXCORE_CHECK_EFFECT_ROW)
+#undef FXCORE_CHECK_EFFECT_ROW

@@ -11,6 +11,8 @@
 #include "FXCoreOperations.h"
 #include "FXCoreSfrMap.h"
 
+#include <string_view>
+
 namespace fxcore {
 
 // Register numbers index the register file directly: R0..R15, ACC32, FLAGS,
@@ -58,7 +60,8 @@ int FXCoreCore::execute(const DecodedWord* code, int end) {
     int stopIndex = end;
     DISPATCH(0);
 
-    // The operands of the word at d, as the effects name them.
+    // The operands of the word at d, as the effect rows name them
+    // (FXCORE_EFFECT_OPERANDS in FXCoreEffects.h).
 #define A (r[d->a])
 #define B (r[d->b])
 #define RA (r[d->a])
@@ -72,6 +75,16 @@ int FXCoreCore::execute(const DecodedWord* code, int end) {
 #define R15 creg[15]
 #define DELAY delay
 #define CORE (*this)
+    // Each operand of FXCORE_EFFECT_OPERANDS has its definition above: the
+    // name, expanded, is no longer the name.
+#define FXCORE_STRINGIFY(text) #text
+#define FXCORE_EXPANDED(name) FXCORE_STRINGIFY(name)
+#define FXCORE_OPERAND_DEFINED(name, meaning)                                                                          \
+    static_assert(std::string_view(#name) != FXCORE_EXPANDED(name), "the interpreter does not define operand " #name);
+    FXCORE_EFFECT_OPERANDS(FXCORE_OPERAND_DEFINED)
+#undef FXCORE_OPERAND_DEFINED
+#undef FXCORE_EXPANDED
+#undef FXCORE_STRINGIFY
 #define FXCORE_EFFECT_HANDLER(name, call)                                                                              \
     op_##name : effects::call;                                                                                         \
     DISPATCH(1);

@@ -1,7 +1,9 @@
 // Delay memory: 16-bit words, pointer-relative and absolute addressing with
-// wrap-around, and the interpolated read.
+// wrap-around, and the interpolated read. The pointer-relative forms are the
+// operations' own (effects::DelayView), seen from the core's delay pointer.
 
 #include "EngineTestSupport.h"
+#include "FXCoreEffects.h"
 
 #include <cmath>
 #include <limits>
@@ -19,8 +21,9 @@ TEST_F(DelayMemoryTest, StoresTheUpperHalfOnly) {
         {-0x12345678, int32_t(0xEDCB0000)},
     };
     for (const Case& c : cases) {
-        core.writeDelay(0, c.stored);
-        EXPECT_EQ(core.readDelay(0), c.readBack) << c.stored;
+        const effects::DelayView delay = effects::delayOf(core);
+        delay.write(0, c.stored);
+        EXPECT_EQ(delay.read(0), c.readBack) << c.stored;
         EXPECT_EQ(core.delayMem[0], int16_t(uint32_t(c.readBack) >> 16));
     }
 }
@@ -28,6 +31,7 @@ TEST_F(DelayMemoryTest, StoresTheUpperHalfOnly) {
 TEST_F(DelayMemoryTest, RelativeOffsetsWrapAroundThePointer) {
     core.delayPtr = 5;
     for (int i = 0; i < FXCoreCore::kDelayWords; ++i) core.delayMem[i] = int16_t(i);
+    const effects::DelayView delay = effects::delayOf(core);
 
     struct Case {
         int32_t offset;
@@ -37,8 +41,8 @@ TEST_F(DelayMemoryTest, RelativeOffsetsWrapAroundThePointer) {
         {-1, 4}, {-6, 32767}, {kIntMax, 4},   {kIntMin, 5}, {0x7FFF, 4},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(core.readDelay(c.offset), wordValue(int16_t(c.index))) << c.offset;
-        core.writeDelay(c.offset, 0x55550000);
+        EXPECT_EQ(delay.read(c.offset), wordValue(int16_t(c.index))) << c.offset;
+        delay.write(c.offset, 0x55550000);
         EXPECT_EQ(core.delayMem[c.index], 0x5555) << c.offset;
         core.delayMem[c.index] = int16_t(c.index);
     }
@@ -85,11 +89,12 @@ TEST_F(DelayMemoryTest, InterpolatedReadBetweenTwoWords) {
         {"small negative step", 0, -1, 0.5, -32768},
     };
     core.delayPtr = 100;
+    const effects::DelayView delay = effects::delayOf(core);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         core.delayMem[107] = c.a;
         core.delayMem[108] = c.b;
-        EXPECT_EQ(core.interpRead(7, c.frac), c.out);
+        EXPECT_EQ(delay.interp(7, c.frac), c.out);
     }
 }
 
@@ -97,8 +102,9 @@ TEST_F(DelayMemoryTest, InterpolatedReadWrapsToTheFirstWord) {
     core.delayPtr = 0;
     core.delayMem[32767] = 0x1000;
     core.delayMem[0] = 0x3000;
-    EXPECT_EQ(core.interpRead(32767, 0.5), 0x20000000);
-    EXPECT_EQ(core.interpRead(-1, 0.5), 0x20000000);
+    const effects::DelayView delay = effects::delayOf(core);
+    EXPECT_EQ(delay.interp(32767, 0.5), 0x20000000);
+    EXPECT_EQ(delay.interp(-1, 0.5), 0x20000000);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "EmbeddedPrograms.h"
 #include "FXCoreCore.h"
+#include "FXCoreEffects.h"
 #include "FXCoreProgram.h"
 #include "NativePrograms.h"
 
@@ -105,7 +106,7 @@ public:
 
     // The delay word at a pointer-relative offset as a fraction: after a
     // sample, the word the program stored at that offset in it.
-    double delayWord(int offset) const { return core->readDelay(offset) / 2147483648.0; }
+    double delayWord(int offset) const { return effects::delayOf(*core).read(offset) / 2147483648.0; }
 
     // A memory register as a fraction.
     double mreg(int index) const { return core->mreg[index] / 2147483648.0; }

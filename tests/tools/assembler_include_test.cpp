@@ -9,6 +9,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fxcore::test {
 namespace {
@@ -52,6 +54,24 @@ TEST(AssemblerInclude, TheIncludedLinesStandInPlaceOfTheDirective) {
         opWord(NEG) | fieldRa(2),   opWord(ABS) | fieldRa(3),
     };
     EXPECT_EQ(r.words, expected);
+}
+
+// Each word's source is the file and line it was written on, the included
+// file's own for its words, counted in that file; .word makes a word too.
+TEST(AssemblerInclude, EachWordKnowsItsFileAndLine) {
+    Files files;
+    files.texts["fw/common/frame.fxinc"] = "; shared\n\nMULH R1, 0.5\n.word 7\n";
+    const AssemblyResult r = assemble("ABS R0\n\n.include \"common/frame.fxinc\"\nlabel:\n  NEG R2 ; last\n",
+                                      "fw/prog.fxasm", files.reader());
+    ASSERT_TRUE(r.ok) << r.errors.front();
+    ASSERT_EQ(r.sources.size(), r.words.size());
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"fw/prog.fxasm", 1}, {"fw/common/frame.fxinc", 3}, {"fw/common/frame.fxinc", 4}, {"fw/prog.fxasm", 5}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(r.sources[i].file, expected[i].first) << "word " << i;
+        EXPECT_EQ(r.sources[i].line, expected[i].second) << "word " << i;
+    }
+    EXPECT_TRUE(assemble("ABS R0\nFOO R1\n", "bad.fxasm").sources.empty()); // none without words
 }
 
 // Labels before the directive, as before any statement, name the address of

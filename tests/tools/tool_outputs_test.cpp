@@ -85,6 +85,7 @@ struct Writer {
 
 const Writer kFxasmImage{"fxasm", "fxasm -o", kFxasmPath + " k.fxasm -o {out}"};
 const Writer kFxasmListing{"fxasm", "fxasm --listing", kFxasmPath + " k.fxasm -o k.hex --listing {out}"};
+const Writer kFxasmLineMap{"fxasm", "fxasm --line-map", kFxasmPath + " k.fxasm -o k.hex --line-map {out}"};
 const Writer kFxembedTable{"fxembed", "fxembed", kFxembedPath + " {out} prog p.hex p.names"};
 const Writer kFxtranslateSource{"fxtranslate", "fxtranslate", kFxtranslatePath + " {out} prog p.hex"};
 const Writer kFxrenderWav{"fxrender", "fxrender", kFxrenderPath + " in.wav -o {out} --tail 0"};
@@ -141,6 +142,7 @@ TEST_F(ToolOutputs, AnOutputThatIsAnInputIsRefusedHoweverItIsNamed) {
     const Case cases[] = {
         {"over its source", kFxasmImage, "", "k.fxasm", "k.fxasm"},
         {"over its source", kFxasmListing, "", "k.fxasm", "k.fxasm"},
+        {"over an included file", kFxasmLineMap, "", "frame.fxinc", "frame.fxinc"},
         {"over an included file", kFxasmImage, "", "frame.fxinc", "frame.fxinc"},
         {"over the image", kFxembedTable, "", "p.hex", "p.hex"},
         {"over the names", kFxembedTable, "", "p.names", "p.names"},
@@ -187,8 +189,8 @@ TEST_F(ToolOutputs, TwoOutputsThatAreOneFileAreRefused) {
 }
 
 TEST_F(ToolOutputs, AnOutputThatIsAFolderIsRefused) {
-    for (const Writer& writer :
-         {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource, kEmbedImagesTable, kFxrenderWav}) {
+    for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxasmLineMap, kFxembedTable, kFxtranslateSource,
+                                 kEmbedImagesTable, kFxrenderWav}) {
         SCOPED_TRACE(writer.label);
         const std::string folder = preparedFolder();
         const Snapshot before = snapshot(folder);

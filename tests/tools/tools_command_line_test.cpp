@@ -1,6 +1,6 @@
-// The command-line tools as the build runs them: fxasm writes the image and
-// listing only for a correct source and otherwise leaves what was at their
-// paths as it was;
+// The command-line tools as the build runs them: fxasm writes the image,
+// listing and line map only for a correct source and otherwise leaves what
+// was at their paths as it was;
 // fxdis prints what fxasm turns back into the same image; fxembed refuses
 // texts it cannot embed unchanged.
 
@@ -35,6 +35,33 @@ TEST_F(FxasmCommand, WritesImageAndListingForACorrectSource) {
     EXPECT_NE(image.find(":0A1800000000026404000268D40036\n"), std::string::npos) << image; // PRG: 2 words + checksum
     EXPECT_EQ(image.substr(image.size() - 12), ":00000001FF\n");
     EXPECT_NE(readText(lst).find("   1  68020004  STSF R2, OUT0"), std::string::npos);
+}
+
+// The line map gives each word's file by its absolute path, however the
+// source was named, with the line in that file; a source with errors leaves
+// the map at its path as it was.
+TEST_F(FxasmCommand, WritesALineMapOfEachWordsFileAndLine) {
+    const std::string folder = scratchFolder();
+    writeText(folder + "/main.fxasm", "LDSF R2, IN0\n.include \"shared.fxinc\"\nABS R2\n");
+    writeText(folder + "/shared.fxinc", "; the output\nSTSF R2, OUT0\n");
+    const std::string fxasm = "cd " + folder + " && " + FXASM_PATH;
+    CommandOutcome r = runCommand(fxasm + " ./main.fxasm -o main.hex --line-map main.map");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string at = std::filesystem::canonical(folder).string();
+    EXPECT_EQ(readText(folder + "/main.map"), "; fxasm line map: address, word, line, file\n"
+                                              "0 64020000 1 \"" +
+                                                  at +
+                                                  "/main.fxasm\"\n"
+                                                  "1 68020004 2 \"" +
+                                                  at +
+                                                  "/shared.fxinc\"\n"
+                                                  "2 00020000 3 \"" +
+                                                  at + "/main.fxasm\"\n");
+
+    writeText(folder + "/main.fxasm", "LDSF R2, IN0\nFOO R1\n");
+    r = runCommand(fxasm + " main.fxasm -o main.hex --line-map main.map");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(readText(folder + "/main.map").find("shared.fxinc"), std::string::npos); // the earlier map
 }
 
 TEST_F(FxasmCommand, ErrorsLeaveTheOutputsAsTheyWere) {
@@ -125,7 +152,7 @@ TEST_F(FxasmCommand, MissingInputOrArgumentsFail) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "fxasm: cannot read " + absent + ": No such file or directory\n");
     EXPECT_FALSE(exists(hex));
-    const std::string usage = "usage: fxasm input.fxasm -o output.hex [--listing output.lst]\n";
+    const std::string usage = "usage: fxasm input.fxasm -o output.hex [--listing output.lst] [--line-map output.map]\n";
     for (const char* args : {" only-input.fxasm", " -o x.hex", " a.fxasm b.fxasm -o x.hex", " a.fxasm -o", ""}) {
         r = runCommand(std::string(FXASM_PATH) + args);
         EXPECT_EQ(r.status, 2) << args;

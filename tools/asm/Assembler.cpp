@@ -124,6 +124,7 @@ public:
         if (result.ok) {
             result.words = m_words;
             result.listing = listing();
+            result.sources = sources();
         }
         return result;
     }
@@ -578,6 +579,14 @@ private:
             out += text;
             out += '\n';
         }
+        return out;
+    }
+
+    // The file and line of each word, in word order.
+    std::vector<WordSource> sources() const {
+        std::vector<WordSource> out(m_words.size());
+        for (const SourceLine& line : m_lines)
+            if (line.wordIndex >= 0) out[size_t(line.wordIndex)] = {m_files[size_t(line.file)], line.number};
         return out;
     }
 

@@ -48,6 +48,7 @@
 // checked; any error means no words.
 
 #include "FXCoreCore.h"
+#include "LineMap.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,7 @@ struct AssemblyResult {
     FXCoreCore::Presets presets{};   // the defaults with the source's presets
     std::vector<std::string> errors; // "file:line: message", in line order
     std::string listing;             // address, word and source of each line; empty unless ok
+    std::vector<WordSource> sources; // the file (as named) and line of each word; empty unless ok
 };
 
 // A file that `.include` names, as read.

@@ -109,6 +109,18 @@ std::string statement(const Decoded& d) {
     return line;
 }
 
+// The statement of one word: its operation and operands, or a .word
+// directive with its decoding in a comment.
+std::string wordStatement(const Decoded& d, uint32_t w) {
+    if (d.expressible) return statement(d);
+    std::string line = ".word   " + hex32(w) + "  ; ";
+    if (!d.op)
+        line += (w & (1u << 24)) ? "bit 24 set" : "undefined operation";
+    else
+        line += statement(d) + " (" + d.problem + ")";
+    return line;
+}
+
 void presetLines(const FXCoreCore::Presets& p, std::string& out) {
     const FXCoreCore::Presets defaults = FXCoreProgram::defaultPresets();
     for (int i = 0; i < FXCoreCore::kCoreRegisters; ++i)
@@ -144,19 +156,9 @@ std::string disassemble(const std::vector<uint32_t>& words, const FXCoreCore::Pr
     for (size_t i = 0; i <= words.size(); ++i) {
         if (labels.count(i)) out += labelName(i) + ":\n";
         if (i == words.size()) break;
-        const Decoded& d = decoded[i];
-        char address[16];
+        char address[24];
         std::snprintf(address, sizeof address, "%4zu", i);
-        std::string line;
-        if (d.expressible) {
-            line = "        " + statement(d);
-        } else {
-            line = "        .word   " + hex32(words[i]) + "  ; ";
-            if (!d.op)
-                line += (words[i] & (1u << 24)) ? "bit 24 set" : "undefined operation";
-            else
-                line += statement(d) + " (" + d.problem + ")";
-        }
+        std::string line = "        " + wordStatement(decoded[i], words[i]);
         line.resize(std::max<size_t>(line.size(), 48), ' ');
         if (line.find(';') == std::string::npos)
             line += "; ";
@@ -164,6 +166,13 @@ std::string disassemble(const std::vector<uint32_t>& words, const FXCoreCore::Pr
             line += "  ";
         out += line + address + "\n";
     }
+    return out;
+}
+
+std::vector<std::string> disassembleWords(const std::vector<uint32_t>& words) {
+    std::vector<std::string> out;
+    out.reserve(words.size());
+    for (size_t i = 0; i < words.size(); ++i) out.push_back(wordStatement(decode(words[i], i, words.size()), words[i]));
     return out;
 }
 

@@ -20,4 +20,9 @@ namespace fxcore {
 
 std::string disassemble(const std::vector<uint32_t>& words, const FXCoreCore::Presets& presets);
 
+// The statement of each word as `disassemble` prints it, without the
+// indentation and the address comment: "ADD     R1, R2", "JZ      R2, L12",
+// ".word   0x3A000000  ; undefined operation".
+std::vector<std::string> disassembleWords(const std::vector<uint32_t>& words);
+
 } // namespace fxcore

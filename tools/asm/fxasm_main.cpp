@@ -1,10 +1,13 @@
 // fxasm: assembles one FXCore source into an Intel-HEX program image.
 //
-//   fxasm input.fxasm -o output.hex [--listing output.lst]
+//   fxasm input.fxasm -o output.hex [--listing output.lst] [--line-map output.map]
 //
-// Errors go to standard error as "file:line: message". The image and the
-// listing are written only for a source without errors, and then both
-// together; a run that fails leaves whatever was at their paths as it was.
+// The listing shows each source line with the address and word it made; the
+// line map (LineMap.h) gives each word's source file, by its absolute path,
+// and line, for fxtranslate. Errors go to standard error as
+// "file:line: message". The image, the listing and the line map are written
+// only for a source without errors, and then all together; a run that fails
+// leaves whatever was at their paths as it was.
 // An output that is a folder or one of the files the source reads
 // (itself or a file it includes) is refused. Exit status: 0 success,
 // 1 errors in the source, 2 wrong use or a file problem.
@@ -12,6 +15,7 @@
 #include "Assembler.h"
 #include "FXCoreProgram.h"
 #include "IntelHexWriter.h"
+#include "LineMap.h"
 #include "OutputFile.h"
 #include "StandardOutput.h"
 #include "ToolFiles.h"
@@ -23,13 +27,15 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: fxasm input.fxasm -o output.hex [--listing output.lst]\n";
+    std::cerr << "usage: fxasm input.fxasm -o output.hex [--listing output.lst] [--line-map output.map]\n";
     return 2;
 }
 
-int assembleFile(const std::string& input, const std::string& output, const std::string& listing) {
+int assembleFile(const std::string& input, const std::string& output, const std::string& listing,
+                 const std::string& lineMap) {
     std::vector<std::string> outputs = {output};
     if (!listing.empty()) outputs.push_back(listing);
+    if (!lineMap.empty()) outputs.push_back(lineMap);
     std::vector<std::string> inputs = {input};
     if (const std::string problem = fxcore::outputProblem(outputs, inputs); !problem.empty()) {
         std::cerr << "fxasm: " << problem << "\n";
@@ -65,6 +71,12 @@ int assembleFile(const std::string& input, const std::string& output, const std:
     program.presets = result.presets;
     std::vector<std::pair<std::string, std::string>> files = {{output, fxcore::writeIntelHex(program)}};
     if (!listing.empty()) files.emplace_back(listing, result.listing);
+    if (!lineMap.empty()) {
+        // By absolute paths, which name the files wherever the map is read.
+        std::vector<fxcore::WordSource> sources = result.sources;
+        for (fxcore::WordSource& source : sources) source.file = fxcore::canonicalPath(source.file);
+        files.emplace_back(lineMap, fxcore::lineMapText(result.words, sources));
+    }
     if (!fxcore::writeOutputs(files, why)) {
         std::cerr << "fxasm: " << why << "\n";
         return 2;
@@ -75,11 +87,11 @@ int assembleFile(const std::string& input, const std::string& output, const std:
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string input, output, listing;
+    std::string input, output, listing, lineMap;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "-o" || arg == "--listing") && i + 1 < argc) {
-            (arg == "-o" ? output : listing) = argv[++i];
+        if ((arg == "-o" || arg == "--listing" || arg == "--line-map") && i + 1 < argc) {
+            (arg == "-o" ? output : arg == "--listing" ? listing : lineMap) = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && input.empty()) {
             input = arg;
         } else {
@@ -90,7 +102,7 @@ int main(int argc, char** argv) {
 
     int status = 2;
     try {
-        status = assembleFile(input, output, listing);
+        status = assembleFile(input, output, listing, lineMap);
     } catch (const std::exception& e) {
         std::cerr << "fxasm: " << e.what() << "\n";
     }
