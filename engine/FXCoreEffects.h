@@ -15,9 +15,9 @@
 // defines each name over the decoded word, and checks that it defines them
 // all; the translator (tools/translate) folds each into the generated call,
 // and refuses a name it does not know. A row that names anything else does
-// not compile here. Every
-// source is passed by value, so it is read before any destination is
-// written, as the chip does.
+// not compile here. A caller ends its operand macros with
+// FXCoreEffectOperandsEnd.h. Every source is passed by value, so it is read
+// before any destination is written, as the chip does.
 //
 // The rule native code relies on: no effect reaches R0..R15, ACC32, FLAGS or
 // ACC64 through the core (the CORE operand: core.creg, core.acc32,

@@ -99,19 +99,7 @@ int FXCoreCore::execute(const DecodedWord* code, int end) {
     DISPATCH(1);
     FXCORE_JUMPS(FXCORE_JUMP_HANDLER)
 #undef FXCORE_JUMP_HANDLER
-#undef CORE
-#undef DELAY
-#undef R15
-#undef ACC64
-#undef ACC
-#undef OFF
-#undef SEL
-#undef K
-#undef MW
-#undef M
-#undef RA
-#undef B
-#undef A
+#include "FXCoreEffectOperandsEnd.h"
 
 op_undefined:
     DISPATCH(1); // an undefined word changes nothing

@@ -58,19 +58,7 @@ bool callAsNativeCode(const DecodedWord& d, NativeFrame& f) {
     }
 #undef FXCORE_NATIVE_JUMP
 #undef FXCORE_NATIVE_EFFECT
-#undef CORE
-#undef DELAY
-#undef R15
-#undef ACC64
-#undef ACC
-#undef OFF
-#undef SEL
-#undef K
-#undef MW
-#undef M
-#undef RA
-#undef B
-#undef A
+#include "FXCoreEffectOperandsEnd.h"
     return false;
 }
 
