@@ -83,7 +83,7 @@ void BM_PluginProcess(benchmark::State& state) {
     process.audio_inputs_count = 1;
     process.audio_outputs_count = 1;
     plugin.process(&process); // applies the program
-    if (plugin.programSelector().activeSlot() != 0 || !plugin.engine().programLoaded) {
+    if (plugin.activeSlot() != 0 || !plugin.engine().programLoaded) {
         state.SkipWithError("slot 0 is not running");
         return;
     }

@@ -19,7 +19,7 @@ FXCorePlugin::FXCorePlugin(const clap_host* h) : FXCorePlugin(h, kEmbeddedProgra
 // default bank's first slot, published by the selector.
 FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int count)
     : clapPlugin(makeClapPlugin(this)), host_(h), selector_(params_, table, count),
-      shown_(selector_.controlNames(), selector_.activeSlot(), ProgramSelector::showsMode(selector_.selectedBank())) {
+      shown_(selector_.controlNames(), selector_.defaultSlot(), ProgramSelector::showsMode(selector_.selectedBank())) {
     // The embedded programs run as the native code the build made of them;
     // any other program (a custom one from a saved state) is interpreted.
     core_.setNativePrograms(kNativePrograms, kNativeProgramCount);

@@ -7,7 +7,8 @@
 //     threads;
 //   - the program selector (ProgramSelector): slots, banks and modes, and
 //     applying the selected program, main thread in, audio thread out;
-//   - what the host is shown of the parameters (ParamsShown);
+//   - what the host and the editor are shown (ParamsShown): the running
+//     slot as the audio thread published it, and the parameters it shows;
 //   - the switch presses and pulses (SwitchPulses), audio thread, with the
 //     editor's presses handed in through an atomic mask;
 //   - the panel-edit ring (SpscRing), main thread in, process or the
@@ -43,13 +44,9 @@
 #include <clap/process.h>
 #include <clap/stream.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace fxcoreplug {
 
@@ -157,7 +154,10 @@ public:
 
     // ---- The panel editor's calls (main thread) -----------------------------
     double paramValue(uint32_t id) const { return params_.value(id); }
-    const ControlNames& activeControlNames() const { return selector_.activeControlNames(); }
+    // The running program's slot and control names, as the audio thread last
+    // published them (ParamsShown): the host and the editor see one view.
+    int activeSlot() const { return shown_.slot(); }
+    const ControlNames& activeControlNames() const { return shown_.names(); }
     int modeCountFor(int bank) const { return selector_.modeCountFor(bank); }
     // Panel edits: stored at once, and queued for the host as gesture and
     // value events (PluginPanelEdits.cpp).

@@ -21,8 +21,7 @@ ParamsShown::ParamsShown(const std::vector<ControlNames>& namesBySlot, int slot,
         while (!showSameParams(namesBySlot[same], namesBySlot[s])) ++same;
         infoClass_[s] = int32_t(same);
     }
-    const bool known = slot >= 0 && size_t(slot) < infoClass_.size();
-    appliedInfo_ = packView(known ? infoClass_[size_t(slot)] : 0, modeShown);
+    appliedInfo_ = summary(slot, modeShown);
     view_.store(packView(slot, modeShown));
     given_ = rows();
 }
@@ -69,8 +68,7 @@ bool ParamsShown::publish(int slot, bool modeShown) {
     // Published before the check is set pending, so that the callback that
     // takes it compares what the host was given with this view or a later one.
     view_.store(packView(slot, modeShown), std::memory_order_seq_cst);
-    const bool known = slot >= 0 && size_t(slot) < infoClass_.size();
-    const int32_t info = packView(known ? infoClass_[size_t(slot)] : 0, modeShown);
+    const int32_t info = summary(slot, modeShown);
     if (info == appliedInfo_) return false;
     appliedInfo_ = info;
     pending_.exchange(true);

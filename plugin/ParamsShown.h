@@ -61,8 +61,11 @@ public:
     bool info(uint32_t index, clap_param_info* info) const;
     // Every row as the published view shows it.
     std::vector<Row> rows() const;
-    // The slot of the published view.
+    // The slot of the published view: the running program's, as far as the
+    // main thread knows (the editor's view of it too).
     int slot() const { return view_.load(std::memory_order_acquire) >> 1; }
+    // That slot's control names; a default record for a slot without any.
+    const ControlNames& names() const { return namesOf(slot()); }
 
     // Main thread, in the main-thread callback: takes the pending check.
     // True when the host is to be asked to rescan: what the published view
@@ -76,6 +79,12 @@ private:
     // slot x 2 + "Mode" shown; `>> 1` gives the slot back, a negative one too.
     static int32_t packView(int slot, bool modeShown) { return int32_t(slot) * 2 + (modeShown ? 1 : 0); }
     const ControlNames& namesOf(int slot) const;
+    // What a view shows, summed up: its slot's class x 2 + "Mode" shown. A
+    // slot outside the list (default names) has a class of its own, -1.
+    int32_t summary(int slot, bool modeShown) const {
+        const bool known = slot >= 0 && size_t(slot) < infoClass_.size();
+        return packView(known ? infoClass_[size_t(slot)] : -1, modeShown);
+    }
     // Whether two programs' control names show the host the same parameters.
     static bool showSameParams(const ControlNames& a, const ControlNames& b);
 

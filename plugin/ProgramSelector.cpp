@@ -72,7 +72,7 @@ ProgramSelector::ProgramSelector(ParameterStore& params, const EmbeddedProgram* 
         if (b < 0) continue;
         params_.setRow(kProgramRow, double(b));
         const std::vector<int32_t>& modes = banks_[size_t(b)].modes;
-        activeSlot_.store(modes.empty() ? 0 : modes[0]);
+        defaultSlot_ = modes.empty() ? 0 : modes[0];
         break;
     }
 }
@@ -126,13 +126,6 @@ std::string ProgramSelector::modeText(double value) const {
     return std::to_string(m) + ": " + (name.empty() ? "-" : name);
 }
 
-const ControlNames& ProgramSelector::activeControlNames() const {
-    static const ControlNames none;
-    const int slot = activeSlot();
-    if (slot < 0 || size_t(slot) >= controlNames_.size()) return none;
-    return controlNames_[size_t(slot)];
-}
-
 bool ProgramSelector::loadCustomHex(const std::string& hex, const std::string& name, std::string& error) {
     std::unique_ptr<fxcore::FXCoreProgram> program = buildProgram(hex, name, error);
     if (!program) return false;
@@ -177,7 +170,6 @@ std::optional<ProgramSelector::Applied> ProgramSelector::applyIfChanged(fxcore::
     if (!reapply && slot == appliedSlot_) return std::nullopt;
 
     appliedSlot_ = slot;
-    activeSlot_.exchange(slot);
     // An empty slot leaves the engine running what it ran.
     if (const fxcore::FXCoreProgram* program = holdProgram(slot)) program->applyTo(engine);
     releaseProgram();

@@ -13,8 +13,8 @@
 // thread through ProgramHandover, and the request to apply the selection
 // afresh is always made last (requestReapply), after everything it is to
 // see has been written. The audio thread resolves the selection and applies
-// the program when it changes (applyIfChanged), and publishes the running
-// slot as one atomic.
+// the program when it changes (applyIfChanged); what it applied is published
+// by the caller (ParamsShown), not kept here a second time.
 
 #include "ControlNames.h"
 #include "EmbeddedPrograms.h"
@@ -24,7 +24,6 @@
 #include "FXCoreCore.h"
 #include "FXCoreProgram.h"
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,12 +78,9 @@ public:
     // "-" for a mode the bank lacks.
     std::string modeText(double value) const;
 
-    // ---- Main thread: the running program -----------------------------------
-    // The slot the audio thread applied last (before the first block, the
-    // default bank's first slot).
-    int activeSlot() const { return activeSlot_.load(std::memory_order_acquire); }
-    // Its control names; a default record when the slot has none.
-    const ControlNames& activeControlNames() const;
+    // The slot taken to run before the first block: the default bank's first
+    // slot, 0 without a default bank.
+    int defaultSlot() const { return defaultSlot_; }
 
     // ---- Main thread: the custom program ------------------------------------
     // Loads Intel-HEX text as the custom program, selects the bank "(loaded)"
@@ -121,9 +117,9 @@ public:
         bool modeShown;
     };
     // Applies the selected program to `engine` when the resolved slot
-    // differs from the one applied last or a re-apply was asked for, and
-    // publishes the slot. An empty slot is recorded and published but
-    // leaves the engine running what it ran. Nothing when nothing changed.
+    // differs from the one applied last or a re-apply was asked for. An
+    // empty slot is recorded but leaves the engine running what it ran.
+    // Nothing when nothing changed.
     // Allocates nothing and takes no lock.
     std::optional<Applied> applyIfChanged(fxcore::FXCoreCore& engine);
 
@@ -144,7 +140,7 @@ private:
     std::string customHex_;
     std::string customName_;
     ProgramHandover handover_;
-    std::atomic<int32_t> activeSlot_{0};
+    int32_t defaultSlot_ = 0;
     int32_t appliedSlot_ = -1; // audio thread; -1 applies at the first check
 };
 

@@ -42,12 +42,8 @@ EditorHarness::~EditorHarness() {
 }
 
 bool EditorHarness::open() {
-    std::string error;
-    window = fxhost::X11Window::open(394, 722, error);
-    if (!window) {
-        ADD_FAILURE() << error;
-        return false;
-    }
+    window = openPanelWindow();
+    if (!window) return false;
     loop.add(host, &plugin->clapPlugin);
     if (!plugin->guiCreate(CLAP_WINDOW_API_X11, false)) return false;
     const clap_window parent = window->clapWindow();

@@ -46,12 +46,8 @@ PanelHarness::~PanelHarness() {
 }
 
 bool PanelHarness::open() {
-    std::string error;
-    window = fxhost::X11Window::open(394, 722, error);
-    if (!window) {
-        ADD_FAILURE() << error;
-        return false;
-    }
+    window = openPanelWindow();
+    if (!window) return false;
     return editor.open(reinterpret_cast<void*>(uintptr_t(window->id())));
 }
 

@@ -1,5 +1,7 @@
 #include "PanelTestSupport.h"
 
+#include "PanelLayouts.h"
+
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/events.h"
 
@@ -10,6 +12,14 @@ namespace fxtest {
 bool hasDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
+}
+
+std::unique_ptr<fxhost::X11Window> openPanelWindow() {
+    std::string error;
+    auto window = fxhost::X11Window::open(uint32_t(fxcoreplug::layouts::kPanelWidth),
+                                          uint32_t(fxcoreplug::layouts::kPanelHeight), error);
+    if (!window) ADD_FAILURE() << error;
+    return window;
 }
 
 VSTGUI::CControl* controlWithTag(const fxcoreplug::PanelEditor& editor, int32_t tag) {

@@ -5,12 +5,14 @@
 // the window system's mouse events sent through an editor's frame.
 
 #include "PanelEditor.h"
+#include "X11Window.h"
 
 #include "vstgui/lib/controls/ccontrol.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 // Ends the test as skipped when there is no X display to open windows on.
 #define FXTEST_REQUIRE_DISPLAY()                                                                                       \
@@ -30,6 +32,10 @@ inline constexpr double kFootswitchX = 197, kFootswitchY = 592;
 inline constexpr uint32_t kLedX = 197, kLedY = 49;
 inline constexpr double kToggleX = 197, kToggleUpY = 190, kToggleMiddleY = 214, kToggleDownY = 238;
 inline constexpr double kToggleTopHalfY = 200, kToggleBottomHalfY = 230;
+
+// A new window of the panel's size for an editor to open into; null, with a
+// test failure, when the X server gives none.
+std::unique_ptr<fxhost::X11Window> openPanelWindow();
 
 // The open editor's control with this tag (knobs and footswitches), or null.
 VSTGUI::CControl* controlWithTag(const fxcoreplug::PanelEditor& editor, int32_t tag);

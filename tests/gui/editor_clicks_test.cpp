@@ -61,7 +61,7 @@ TEST(EditorClicks, EachThirdOfTheModeToggle) {
     h.plugin->guiClickForTesting(kToggleX, kToggleDownY);
     EXPECT_TRUE(h.process().empty());
     // The running program follows the mode (ECHO, mode 1).
-    EXPECT_EQ(h.plugin->programSelector().activeSlot(), h.plugin->programSelector().banks()[0].modes[1]);
+    EXPECT_EQ(h.plugin->activeSlot(), h.plugin->programSelector().banks()[0].modes[1]);
 }
 
 TEST(EditorClicks, KnobDragThroughVstguiMouseEvents) {

@@ -104,7 +104,7 @@ TEST(EditorRefresh, AProgramChangeWhileOpenKeepsTheViews) {
     ToggleView* toggle = e.toggles.at(0).view;
     h.setParam(kParamProgram, 1);
     h.process();
-    ASSERT_EQ(h.plugin->programSelector().activeSlot(), 1);
+    ASSERT_EQ(h.plugin->activeSlot(), 1);
     h.editor().onTimer();
     EXPECT_EQ(e.controls, controls) << "no rebuild while open";
     ASSERT_EQ(e.toggles.size(), 1u);

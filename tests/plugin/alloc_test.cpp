@@ -112,7 +112,7 @@ TEST(AudioThreadAllocations, NoneAcrossBlocksEventsAndProgramChanges) {
     ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::swapHex(), "other", error));
     const clap_process process = block.process(256, none->list(), out.list());
     EXPECT_EQ(countAllocations([&] { p.process(&process); }), 0);
-    EXPECT_EQ(p.programSelector().activeSlot(), 3);
+    EXPECT_EQ(p.activeSlot(), 3);
     p.guiEndGesture(kParamPot0 + 2);
     EXPECT_EQ(countAllocations([&] {
                   p.paramsFlush(midi->list(), out.list());

@@ -76,7 +76,7 @@ TEST(Handover, LoadingWhileProcessing) {
     block.input(0).assign(8, 0.25f);
     block.input(1).assign(8, -0.5f);
     fxtest::runBlock(p, block, 8);
-    EXPECT_EQ(p.programSelector().activeSlot(), 2);
+    EXPECT_EQ(p.activeSlot(), 2);
     EXPECT_EQ(block.output(0)[7], -0.5f);
     p.onMainThread();
     EXPECT_EQ(p.programSelector().retiredPrograms(), 0u);

@@ -136,7 +136,7 @@ TEST(HostRescan, ARebuildingHostKeepsEverySettingOfAReopenedSession) {
         EXPECT_EQ(p.saved(), expected);
         EXPECT_EQ(valueIn(expected, kReverb), 0.8);
         EXPECT_EQ(valueIn(expected, kDelay), 0.0);
-        EXPECT_EQ(p.object->programSelector().activeSlot(), int(c.endMode));
+        EXPECT_EQ(p.object->activeSlot(), int(c.endMode));
         const std::string title = c.endMode == kEcho ? "(ECHO)" : "(MOD)";
         EXPECT_NE(std::string(p->paramInfoById(kReverb)->module).find(title), std::string::npos);
     }

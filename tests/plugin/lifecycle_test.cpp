@@ -30,7 +30,7 @@ TEST(Lifecycle, WithoutAnyProgramThereAreNoBanksAndTheOutputIsSilent) {
     for (float s : block.output(1)) EXPECT_EQ(s, 0.0f);
     // The empty slot was recorded and published; it shows the host what it
     // was shown from the start, so nothing is asked of the host.
-    EXPECT_EQ(p.programSelector().activeSlot(), 0);
+    EXPECT_EQ(p.activeSlot(), 0);
     fxtest::runBlock(p, block, 64);
     EXPECT_EQ(host.callbackRequests, 0);
 }
@@ -70,7 +70,7 @@ TEST(Lifecycle, FirstBlockAndFirstBlockAfterEachActivateApplyTheProgram) {
     h.run();
     EXPECT_EQ(h.plugin.engine().sampleCounter, 32);
     EXPECT_EQ(h.host.callbackRequests, 1);
-    EXPECT_EQ(h.plugin.programSelector().activeSlot(), 1);
+    EXPECT_EQ(h.plugin.activeSlot(), 1);
 }
 
 TEST(Lifecycle, MainThreadCallbackRescansOnceAfterAChange) {
@@ -110,7 +110,7 @@ TEST(Lifecycle, NullHostStillAppliesPrograms) {
     block.input(1).assign(16, -0.5f);
     p.parameters().set(kParamMode, 1);
     fxtest::runBlock(p, block, 16);
-    EXPECT_EQ(p.programSelector().activeSlot(), 1);
+    EXPECT_EQ(p.activeSlot(), 1);
     EXPECT_EQ(block.output(0)[15], -0.5f); // the swap program runs
     EXPECT_EQ(block.output(1)[15], 0.25f);
     p.onMainThread(); // only clears the flag
@@ -140,7 +140,7 @@ TEST(Lifecycle, CustomProgramsReachTheNextBlock) {
     std::string error;
     ASSERT_TRUE(h.plugin.programSelector().loadCustomHex(fxtest::probeHex(), "first", error));
     h.run();
-    EXPECT_EQ(h.plugin.programSelector().activeSlot(), 2);
+    EXPECT_EQ(h.plugin.activeSlot(), 2);
     EXPECT_TRUE(fxtest::engineRuns(h.plugin, 2));
     EXPECT_EQ(h.host.callbackRequests, 1); // names unlike the first mode's
 

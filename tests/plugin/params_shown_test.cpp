@@ -41,6 +41,7 @@ TEST(ParamsShown, APublishedViewLeavesACheckOnlyWhenItShowsOtherParameters) {
         {2, true, true},  // a pot named otherwise
         {2, false, true}, // "Mode" hidden
         {1, false, true}, {1, false, false}, {3, false, true},
+        {0, false, true}, {-1, false, true}, // a slot outside shows default names, unlike slot 0
     };
     for (const Step& step : steps) {
         EXPECT_EQ(shown.publish(step.slot, step.modeShown), step.pending) << step.slot << " " << step.modeShown;

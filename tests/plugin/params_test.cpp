@@ -152,7 +152,7 @@ TEST(Params, UnparsedNamesShowEveryPotAndSwitch) {
     std::string error;
     ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::probeHex(), "custom", error));
     applySelection(p);
-    ASSERT_EQ(p.programSelector().activeSlot(), 1);
+    ASSERT_EQ(p.activeSlot(), 1);
     EXPECT_STREQ(infoOf(p, 103).name, "POT3");
     EXPECT_FALSE(hidden(p, 103));
     EXPECT_TRUE(hidden(p, 300));

@@ -70,7 +70,7 @@ TEST(ProgramSelector, CompiledInTableGivesOneBankOfThreeModes) {
     EXPECT_EQ(s.selector.program(3), nullptr);
     EXPECT_FALSE(s.selector.controlNames()[3].parsed);
     EXPECT_EQ(s.params.value(kParamProgram), 0.0);
-    EXPECT_EQ(s.selector.activeSlot(), 0);
+    EXPECT_EQ(s.selector.defaultSlot(), 0);
     EXPECT_EQ(s.selector.programName(0), "dw-solvey-vozavad_0");
     EXPECT_EQ(s.selector.programName(3), "(no custom program)");
     EXPECT_EQ(s.selector.programName(-1), "");
@@ -163,7 +163,7 @@ TEST(ProgramSelector, DefaultBankSelection) {
         Selector s(probes(c.names));
         EXPECT_EQ(s.params.value(kParamProgram), c.program) << c.names[1];
         EXPECT_EQ(s.params.value(kParamMode), 0.0);
-        EXPECT_EQ(s.selector.activeSlot(), c.active) << c.names[1];
+        EXPECT_EQ(s.selector.defaultSlot(), c.active) << c.names[1];
     }
 }
 
@@ -174,9 +174,8 @@ TEST(ProgramSelector, WithoutAnyProgramThereAreNoBanks) {
     EXPECT_TRUE(s.selector.banks().empty());
     EXPECT_EQ(s.selector.selectedBank(), nullptr);
     EXPECT_EQ(s.selector.resolveSlot(), 0);
-    EXPECT_EQ(s.apply(), 0); // recorded and published
+    EXPECT_EQ(s.apply(), 0); // recorded
     EXPECT_FALSE(s.engine.programLoaded);
-    EXPECT_EQ(s.selector.activeSlot(), 0);
     EXPECT_EQ(s.apply(), -1); // and not tried again
 }
 
@@ -217,7 +216,6 @@ TEST(ProgramSelector, ChecksApplyOnChangesAndRequestsOnly) {
     s.select(0, 1);
     EXPECT_EQ(s.apply(), 1);
     EXPECT_TRUE(s.engineRuns(1));
-    EXPECT_EQ(s.selector.activeSlot(), 1);
 }
 
 // Whether the applied bank shows "Mode": only one of several modes does.

@@ -123,7 +123,7 @@ TEST(Rescan, OnlyWhatTheHostIsShownDifferentlyAsks) {
         p.run();
         p.callback();
         p.run(c.program, c.mode);
-        EXPECT_EQ(p.object->programSelector().activeSlot(), c.slot);
+        EXPECT_EQ(p.object->activeSlot(), c.slot);
         // Nothing shown differently: not even the callback is asked for.
         EXPECT_EQ(p.host.callbackRequests, c.rescans.empty() ? 0 : 1);
         p.callback();
@@ -183,7 +183,7 @@ TEST(Rescan, ACustomProgramReplacedByAnother) {
     ASSERT_TRUE(p.load(fxtest::StateBlob::make(2, {}, "one", fxtest::probeHex(), "(loaded)").data()));
     p.run();
     p.callback();
-    EXPECT_EQ(p.object->programSelector().activeSlot(), kCustomSlot);
+    EXPECT_EQ(p.object->activeSlot(), kCustomSlot);
     EXPECT_EQ(p.host.rescans, kOneRescan);
     EXPECT_STREQ(p->paramInfoById(kParamPot0)->name, "POT0");
     EXPECT_TRUE(p->paramInfoById(kParamMode)->flags & CLAP_PARAM_IS_HIDDEN);

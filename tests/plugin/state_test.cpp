@@ -306,7 +306,7 @@ TEST(StateLoad, CustomProgramAndBankSelection) {
         EXPECT_EQ(p->paramValue(kParamProgram), c.programAfter);
         EXPECT_EQ(p->paramValue(kParamMode), c.modeAfter);
         runOneBlock(*p);
-        EXPECT_EQ(p->programSelector().activeSlot(), c.slot);
+        EXPECT_EQ(p->activeSlot(), c.slot);
         EXPECT_TRUE(engineRuns(*p, c.slot));
     }
 }
@@ -330,7 +330,7 @@ TEST(StateLoad, ModeSurvivesLoadingTheCustomProgram) {
     EXPECT_EQ(b->paramValue(kParamMode), 2.0);
     EXPECT_EQ(b->paramValue(kParamProgram), 0.0);
     runOneBlock(*b);
-    EXPECT_EQ(b->programSelector().activeSlot(), 2);
+    EXPECT_EQ(b->activeSlot(), 2);
     EXPECT_TRUE(engineRuns(*b, 2));
     ASSERT_NE(b->programSelector().program(kCustomSlot), nullptr); // and the custom program is held
     EXPECT_EQ(b->programSelector().customHex(), kCustomA);
@@ -511,8 +511,8 @@ StateBlob projectBlob() {
 
 // A blob cut at any byte, or whose stream reports an error there, is
 // refused and changes nothing at all: the next save gives the same bytes,
-// and the custom program, the generation, the banks and the re-apply
-// requests are as they were.
+// and the custom program and the banks are as they were, and the next block
+// applies nothing afresh.
 TEST(StateLoad, ABlobCutAnywhereChangesNothing) {
     const StateBlob blob = projectBlob();
     enum class Fault { End, Error, EndByteByByte };

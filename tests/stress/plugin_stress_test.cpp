@@ -214,7 +214,7 @@ TEST_F(Stress, LoadsEditsQueriesAndSavesWhileProcessing) {
         EXPECT_EQ(delivered, pushed); // complete and in order
         EXPECT_EQ(plugin.paramValue(kParamMode), c.pairs[1].second);
         EXPECT_EQ(expectedSlot(plugin), c.slot);
-        EXPECT_EQ(plugin.programSelector().activeSlot(), c.slot);
+        EXPECT_EQ(plugin.activeSlot(), c.slot);
         EXPECT_TRUE(engineRuns(plugin, c.slot));
         if (c.customIndex >= 0) {
             EXPECT_EQ(plugin.programSelector().customHex(), hex);
