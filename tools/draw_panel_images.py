@@ -12,7 +12,14 @@ our own because cairo writes an opaque picture as plain RGB.
 Run with the system Python, which has python3-cairo:
 
     /usr/bin/python3 tools/draw_panel_images.py            # draw + self-check
-    /usr/bin/python3 tools/draw_panel_images.py --check    # self-check only
+    /usr/bin/python3 tools/draw_panel_images.py --only toggle-up toggle-mid
+    /usr/bin/python3 tools/draw_panel_images.py --check    # compare, write nothing
+
+--check redraws every picture in memory and fails, naming the files, when
+any differs by a byte from the committed one (or breaks the size and format
+rules); it writes nothing. Each picture is written to a temporary file beside
+it and renamed over it once complete, so that a failed or interrupted run
+leaves the committed pictures as they were.
 
 The build does not run this script; the PNGs it writes are committed. To see
 the panels with their knobs, toggles, footswitches and lit LEDs in place, as
@@ -23,8 +30,11 @@ import argparse
 import math
 import os
 import random
+import signal
+import stat
 import struct
 import sys
+import tempfile
 import zlib
 
 import cairo
@@ -1392,15 +1402,50 @@ def png_chunk(kind, data):
             + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
 
 
-def write_png(path, surface):
+def png_bytes(surface):
     w, h, rows = straight_rgba(surface)
     ihdr = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
     idat = zlib.compress(filtered_rows(w, rows), 9)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(png_chunk(b"IHDR", ihdr))
-        f.write(png_chunk(b"IDAT", idat))
-        f.write(png_chunk(b"IEND", b""))
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) + png_chunk(b"IDAT", idat)
+            + png_chunk(b"IEND", b""))
+
+
+class WriteError(Exception):
+    pass
+
+
+def write_file(path, data):
+    """Writes `data` to a temporary file beside `path` and renames it over
+    `path` once it is on disk: a run that fails or is stopped leaves what was
+    there. A file the user may not write is refused, as cp does."""
+    if os.path.isdir(path):
+        raise WriteError(f"{path}: is a folder")
+    if os.path.exists(path) and not os.access(path, os.W_OK):
+        raise WriteError(f"{path}: permission denied (the file is read-only)")
+    folder = os.path.dirname(path) or "."
+    try:
+        fd, temporary = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=folder)
+    except OSError as err:
+        raise WriteError(f"{path}: {err.strerror}") from None
+    try:
+        with os.fdopen(fd, "wb") as f:
+            f.write(data)
+            f.flush()
+            os.fsync(f.fileno())
+        if os.path.exists(path):
+            mode = stat.S_IMODE(os.stat(path).st_mode)
+        else:
+            umask = os.umask(0)
+            os.umask(umask)
+            mode = 0o666 & ~umask
+        os.chmod(temporary, mode)
+        os.replace(temporary, path)
+    except OSError as err:
+        os.unlink(temporary)
+        raise WriteError(f"{path}: {err.strerror}") from None
+    except BaseException:
+        os.unlink(temporary)
+        raise
 
 
 def png_header(path):
@@ -1450,36 +1495,67 @@ def self_check():
     return problems, total
 
 
+def picture_paths(name):
+    return [(suffix, os.path.join(IMAGE_DIR, name + suffix + ".png")) for suffix in ("", "@2x")]
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser = argparse.ArgumentParser(
+        description=__doc__.split("\n")[0],
+        epilog="Without options every picture is drawn into resources/images/ and checked.")
     parser.add_argument("--check", action="store_true",
-                        help="only check the committed pictures")
-    parser.add_argument("--only", nargs="*", default=None,
-                        help="draw only these pictures")
+                        help="redraw in memory and fail when a picture differs from the committed one; "
+                             "write nothing")
+    parser.add_argument("--only", nargs="+", metavar="NAME",
+                        help="draw (or check) only these pictures: " + ", ".join(sorted(IMAGE_SIZES)))
     args = parser.parse_args()
+    if args.only:
+        unknown = [n for n in args.only if n not in IMAGE_SIZES]
+        if unknown:
+            parser.error("no picture called " + ", ".join(unknown)
+                         + " (the pictures: " + ", ".join(sorted(IMAGE_SIZES)) + ")")
+    # A stop by SIGTERM unwinds like Ctrl-C, so that no temporary file stays.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
 
-    if not args.check:
-        os.makedirs(IMAGE_DIR, exist_ok=True)
-        table = drawers()
-        missing = set(IMAGE_SIZES) - set(table)
-        if missing:
-            raise SystemExit("no drawing for: " + ", ".join(sorted(missing)))
-        for name in sorted(IMAGE_SIZES):
-            if args.only and name not in args.only:
+    table = drawers()
+    missing = set(IMAGE_SIZES) - set(table)
+    if missing:
+        raise SystemExit("draw_panel_images: no drawing for: " + ", ".join(sorted(missing)))
+    names = sorted(args.only or IMAGE_SIZES)
+    problems = []
+    for name in names:
+        base, double = IMAGE_SIZES[name]
+        is_panel = name in LAYOUTS
+        for (suffix, path), size in zip(picture_paths(name), (base, double)):
+            data = png_bytes(render(table[name], base, size, is_panel))
+            if args.check:
+                try:
+                    with open(path, "rb") as f:
+                        committed = f.read()
+                except OSError as err:
+                    problems.append(f"{path}: {err.strerror}")
+                    continue
+                if committed != data:
+                    problems.append(f"{path}: differs from the redraw")
                 continue
-            base, double = IMAGE_SIZES[name]
-            is_panel = name in LAYOUTS
-            for suffix, size in (("", base), ("@2x", double)):
-                surface = render(table[name], base, size, is_panel)
-                write_png(os.path.join(IMAGE_DIR, name + suffix + ".png"), surface)
+            try:
+                write_file(path, data)
+            except WriteError as err:
+                print(f"draw_panel_images: cannot write {err}", file=sys.stderr)
+                raise SystemExit(1)
 
-    problems, total = self_check()
+    more, total = self_check()
+    problems += more
     if problems:
         for p in problems:
             print("FAIL:", p, file=sys.stderr)
         raise SystemExit(1)
-    print(f"ok: {len(IMAGE_SIZES) * 2} pictures, {total} bytes")
+    what = "checked" if args.check else "drew"
+    print(f"ok: {what} {len(names) * 2} pictures; {len(IMAGE_SIZES) * 2} pictures, {total} bytes in all")
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except KeyboardInterrupt:
+        raise SystemExit(128 + signal.SIGINT)

@@ -10,18 +10,39 @@
 # Keep a crashing input as a regression seed by copying it into the seed
 # corpus once the fault is fixed.
 set -euo pipefail
+
+usage() {
+    cat <<'EOF2'
+Usage: tools/run_fuzz.sh NAME [SECONDS] [libFuzzer options...]
+
+Builds the libFuzzer target NAME (a target of fuzz/, for instance
+load_from_text or state_load) with clang and runs it for SECONDS (default
+60) from its seed corpus fuzz/corpus/NAME. New inputs go to
+$FXCORE_BUILD_DIR/fuzz/corpus/NAME, crashing inputs to
+$FXCORE_BUILD_DIR/fuzz/artifacts/NAME/ (FXCORE_BUILD_DIR: default build/ in
+the project).
+EOF2
+}
+case "${1:-}" in
+    -h|--help) usage; exit 0 ;;
+    "") echo "run_fuzz: no target named" >&2; usage >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-if [ $# -lt 1 ]; then
-    echo "usage: $0 <name> [seconds] [libFuzzer options...]" >&2
-    exit 2
-fi
 NAME=$1
 SECONDS_TO_RUN=${2:-60}
 shift $(( $# < 2 ? $# : 2 ))
 BUILD=${FXCORE_BUILD_DIR:-$ROOT/build}/fuzz
 SEEDS=$ROOT/fuzz/corpus/$NAME
-[ -d "$SEEDS" ] || { echo "no seed corpus $SEEDS" >&2; exit 2; }
+if [[ ! "$NAME" =~ ^[a-z0-9_]+$ ]] || [ ! -d "$SEEDS" ]; then
+    targets=$(cd fuzz/corpus && ls -d -- */ | tr -d / | tr '\n' ' ')
+    echo "run_fuzz: no fuzz target called '$NAME' (the targets: ${targets% })" >&2
+    exit 2
+fi
+if [[ ! "$SECONDS_TO_RUN" =~ ^[1-9][0-9]*$ ]]; then
+    echo "run_fuzz: '$SECONDS_TO_RUN' is not a number of seconds" >&2
+    exit 2
+fi
 
 # The tree's settings are the fuzz preset's (CMakePresets.json).
 cmake --preset fuzz -B "$BUILD" >/dev/null

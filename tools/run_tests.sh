@@ -5,22 +5,52 @@
 # with the tests of the two threads, where any report fails the run. Exits
 # non-zero when any build or test fails.
 set -euo pipefail
+
+usage() {
+    cat <<'EOF2'
+Usage: tools/run_tests.sh
+
+Builds the four trees of CMakePresets.json (release, address, thread, fuzz)
+and runs each tree's test preset: the whole suite in Release and under
+AddressSanitizer + UBSan, the thread tests under ThreadSanitizer and the
+libFuzzer targets over their seeds, the GUI tests on a private Xvfb server.
+Exits non-zero when a build or a test fails.
+
+Environment: JOBS (parallel jobs, default: the number of processors),
+FXCORE_BUILD_DIR (the folder of the trees, default: build/ in the project).
+EOF2
+}
+case "${1:-}" in
+    -h|--help) usage; exit 0 ;;
+    "") ;;
+    *) echo "run_tests: unknown argument: $1" >&2; usage >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 JOBS=${JOBS:-$(nproc)}
 BUILD=${FXCORE_BUILD_DIR:-$ROOT/build}
 
-# Each tree is configured by its preset in CMakePresets.json, which holds the
-# trees' settings; the presets also build and run one tree by hand with the
-# targets, test filters and sanitizer options used here.
-configure_and_build() { # preset, dir, [target...]
-    local preset=$1 dir=$2; shift 2
-    local target=()
-    if [ $# -gt 0 ]; then
-        target=(--target "$@")
-    fi
+# Each tree is configured, built and tested by its presets in
+# CMakePresets.json, which hold the trees' settings, the targets of the trees
+# that build only some, the test filters and the sanitizer options; the
+# presets also build and run one tree by hand. Only the folder is given here,
+# so that FXCORE_BUILD_DIR can move the trees.
+build_targets() { # preset: the targets its build preset names, if any
+    /usr/bin/python3 - "$1" <<'EOF2'
+import json, sys
+presets = json.load(open("CMakePresets.json"))["buildPresets"]
+print(" ".join(next(p for p in presets if p["name"] == sys.argv[1]).get("targets", [])))
+EOF2
+}
+configure_and_build() { # preset, dir
+    local preset=$1 dir=$2 targets
+    targets=$(build_targets "$preset")
     cmake --preset "$preset" -B "$dir" >/dev/null
-    cmake --build "$dir" -j "$JOBS" "${target[@]}"
+    # shellcheck disable=SC2086
+    cmake --build "$dir" -j "$JOBS" ${targets:+--target $targets}
+}
+run_test_preset() { # preset, dir
+    ctest --preset "$1" --test-dir "$2" -j "$JOBS"
 }
 
 echo "== Release build"
@@ -29,7 +59,7 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure_and_build address "$BUILD/asan"
 
 echo "== libFuzzer targets (clang)"
-configure_and_build fuzz "$BUILD/fuzz" fuzzers
+configure_and_build fuzz "$BUILD/fuzz"
 
 # The stress tests, the tests of the two threads (the hand-over between them
 # and the checks of which thread calls) and the native-code differential
@@ -38,12 +68,7 @@ configure_and_build fuzz "$BUILD/fuzz" fuzzers
 # duty meter is a sequence lock whose fences ThreadSanitizer does not model;
 # every field it guards is atomic, so no race can hide behind them.
 echo "== ThreadSanitizer build (stress tests, thread tests, native-code differential test)"
-configure_and_build thread "$BUILD/tsan" plugin_stress_tests plugin_thread_tests native_differential_tests
-
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# Leaks inside the X11, xcb, fontconfig, cairo and pango libraries are theirs.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tools/lsan_suppressions.txt:print_suppressions=0}
+configure_and_build thread "$BUILD/tsan"
 
 # The editor's tests open real X11 windows: on a private Xvfb server that
 # picks a free display number itself (-displayfd), stopped when this script
@@ -76,13 +101,12 @@ start_xvfb() {
 start_xvfb
 
 echo "== libFuzzer targets over their seed corpora"
-ctest --test-dir "$BUILD/fuzz" -R '^libfuzzer_' --output-on-failure
+run_test_preset fuzz "$BUILD/fuzz"
 echo "== Stress tests, thread tests and the native-code differential test (ThreadSanitizer: any report fails)"
-TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
-    ctest --test-dir "$BUILD/tsan" -j "$JOBS" -R '^(Stress|Handover|ProgramHandover|SpscRing|ThreadCheck|Differential)\.' --output-on-failure
+run_test_preset thread "$BUILD/tsan"
 echo "== Tests (Release)"
-ctest --test-dir "$BUILD/release" -j "$JOBS" --output-on-failure
+run_test_preset release "$BUILD/release"
 echo "== Panel screenshot: $BUILD/release/screenshots/panel.png"
 # The full suite last, so that the closing line counts every test.
 echo "== Tests (AddressSanitizer + UBSan)"
-ctest --test-dir "$BUILD/asan" -j "$JOBS" --output-on-failure
+run_test_preset address "$BUILD/asan"
