@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FreshPlugin second;
     require(load(second, saved.data(), saved.size(), saved.size()));
     checkInvariants(second, banks);
-    require(second.programSelector().resolveSlot() == plugin.programSelector().resolveSlot());
+    require(second.programApplier().resolveSlot() == plugin.programApplier().resolveSlot());
     require(second.programSelector().customHex() == plugin.programSelector().customHex() &&
             second.programSelector().customName() == plugin.programSelector().customName());
     const std::vector<uint8_t> again = save(second);

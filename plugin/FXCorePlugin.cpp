@@ -18,8 +18,8 @@ FXCorePlugin::FXCorePlugin(const clap_host* h) : FXCorePlugin(h, kEmbeddedProgra
 // What a host reads before the first block is what construction shows: the
 // default bank's first slot, published by the selector.
 FXCorePlugin::FXCorePlugin(const clap_host* h, const EmbeddedProgram* table, int count)
-    : clapPlugin(makeClapPlugin(this)), host_(h), selector_(params_, table, count),
-      shown_(selector_.controlNames(), selector_.defaultSlot(), ProgramSelector::showsMode(selector_.selectedBank())) {
+    : clapPlugin(makeClapPlugin(this)), host_(h), selector_(params_, table, count), applier_(selector_.applier()),
+      shown_(selector_.controlNames(), selector_.defaultSlot(), showsMode(selector_.selectedBank())) {
     // The embedded programs run as the native code the build made of them;
     // any other program (a custom one from a saved state) is interpreted.
     core_.setNativePrograms(kNativePrograms, kNativeProgramCount);
@@ -47,7 +47,7 @@ void FXCorePlugin::reset() {
 }
 
 void FXCorePlugin::checkProgram() {
-    const std::optional<ProgramSelector::Applied> applied = selector_.applyIfChanged(core_);
+    const std::optional<ProgramApplier::Applied> applied = applier_.applyIfChanged(core_);
     // Applying the program again, or another one that shows the host the
     // same parameters, asks nothing of the host.
     if (applied && shown_.publish(applied->slot, applied->modeShown) && host_ && host_->request_callback)

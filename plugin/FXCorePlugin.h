@@ -5,8 +5,10 @@
 //   - the emulated chip (fxcore::FXCoreCore), audio thread;
 //   - the parameter store (ParameterStore): the table and the values, both
 //     threads;
-//   - the program selector (ProgramSelector): slots, banks and modes, and
-//     applying the selected program, main thread in, audio thread out;
+//   - the program selector (ProgramSelector): slots, banks and modes, their
+//     texts and the custom program, main thread;
+//   - the selector's audio side (ProgramApplier): resolving the selection
+//     and applying its program at the program check, audio thread;
 //   - what the host and the editor are shown (ParamsShown): the running
 //     slot as the audio thread published it, and the parameters it shows;
 //   - the switch presses and pulses (SwitchPulses), audio thread, with the
@@ -173,6 +175,7 @@ public:
     const ParameterStore& parameters() const { return params_; }
     ProgramSelector& programSelector() { return selector_; }
     const ProgramSelector& programSelector() const { return selector_; }
+    const ProgramApplier& programApplier() const { return applier_; }
     const ParamsShown& paramsShown() const { return shown_; }
     const SwitchPulses& switchPulses() const { return switches_; }
     const fxcore::FXCoreCore& engine() const { return core_; }
@@ -243,6 +246,7 @@ private:
     fxcore::FXCoreCore core_;
     ParameterStore params_;
     ProgramSelector selector_; // after params_: it selects the default bank through "Program"
+    ProgramApplier& applier_;  // the selector's audio side, held by the program check
     ParamsShown shown_;        // after selector_: it reads the slots' control names
     SwitchPulses switches_;
     SpscRing<GuiChange, kGuiRingSize> panelEdits_; // main thread in, process or flush out

@@ -21,7 +21,7 @@ bool isSwitchLike(uint32_t id) { return switchIndexFor(id) >= 0 || id == kParamE
 
 ParameterStore::ParameterStore() {
     const std::vector<ParamDef>& defs = paramDefs();
-    for (int row = 0; row < kParamCount; ++row) setRow(row, defs[size_t(row)].defaultValue);
+    for (int row = 0; row < kParamCount; ++row) store(row, defs[size_t(row)].defaultValue);
 }
 
 const std::vector<ParamDef>& ParameterStore::paramDefs() {
@@ -53,7 +53,7 @@ std::optional<double> ParameterStore::set(uint32_t id, double value) {
     const int row = paramRow(id);
     if (row < 0) return std::nullopt;
     const std::optional<double> stored = clampToRow(paramDefs()[size_t(row)], value);
-    if (stored) setRow(row, *stored);
+    if (stored) store(row, *stored);
     return stored;
 }
 

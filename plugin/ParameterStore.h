@@ -1,9 +1,13 @@
 #pragma once
 
 // The parameter store: the table of the 18 parameters (ParamTable.h) and their
-// values, the clamp rule every write through an id keeps, and the value texts
-// of the parameters whose text is their value's. "Program" and "Mode" name
-// banks and programs: their texts are the program selector's.
+// values, the clamp rule every write keeps, and the value texts of the
+// parameters whose text is their value's. "Program" and "Mode" name banks and
+// programs: their texts are the program selector's.
+//
+// A value changes only through `set`, which applies the rule (clampToRow): a
+// stored value always lies in its row's range and is never a NaN, so readers
+// need not check.
 //
 // Threads: values are read and written on the main and the audio thread
 // without a lock; each is one relaxed atomic double, so a reader always sees
@@ -39,14 +43,10 @@ public:
     std::optional<double> find(uint32_t id) const;
     double rowValue(int row) const { return values_[size_t(row)].load(std::memory_order_relaxed); }
 
-    // Every write of a value through an id: the clamp rule, then the store.
-    // The value stored; nothing, and nothing stored, for an id the table
-    // lacks or a value that is not a number.
+    // Every write of a value: the clamp rule, then the store. The value
+    // stored; nothing, and nothing stored, for an id the table lacks or a
+    // value that is not a number.
     std::optional<double> set(uint32_t id, double value);
-    // A value that lies in its row's range by construction (a default, a
-    // bank index, a value read from a state through the clamp rule), stored
-    // as it is.
-    void setRow(int row, double value) { values_[size_t(row)].store(value, std::memory_order_relaxed); }
 
     // The text of `value` (used as given, not clamped) for every id of the
     // table but "Program" and "Mode", cut to fit `size` bytes; false, with
@@ -58,6 +58,8 @@ public:
     static bool textToValue(uint32_t id, const char* text, double* out);
 
 private:
+    void store(int row, double value) { values_[size_t(row)].store(value, std::memory_order_relaxed); }
+
     std::array<std::atomic<double>, kParamCount> values_;
 };
 

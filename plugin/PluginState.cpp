@@ -30,6 +30,7 @@ constexpr uint32_t kMaxStringBytes = 16u * 1024u * 1024u;
 constexpr size_t kStringChunk = 64 * 1024;
 
 constexpr int kProgramRow = paramRow(kParamProgram);
+constexpr int kModeRow = paramRow(kParamMode);
 
 // Moves all `size` bytes through a host stream, calling `step(done, left)`
 // (one read or write of the `left` bytes after the first `done`) until all
@@ -138,25 +139,24 @@ bool FXCorePlugin::stateLoad(const clap_istream* stream) {
     // The custom program is built before anything changes; one that does not
     // load leaves the one held before, and an empty text changes nothing of
     // the custom program (the name read with it is dropped).
-    std::unique_ptr<fxcore::FXCoreProgram> program;
+    std::optional<ProgramSelector::CustomProgram> custom;
     if (!fields.hex.empty()) {
         std::string error;
-        program = ProgramSelector::buildProgram(fields.hex, fields.name, error);
+        custom = selector_.buildCustom(std::move(fields.hex), std::move(fields.name), error);
     }
-    if (program) selector_.installCustom(std::move(program), std::move(fields.hex), std::move(fields.name));
 
-    // The bank by name decides "Program" over its pair (the bank "(loaded)"
-    // is found once its program is installed). "Mode" is the pair's, or stays:
-    // a project saved in another mode of its bank (MOD of the pedal's own
-    // bank, say) reopens in that mode, custom program or not.
-    if (!fields.bankName.empty())
-        if (const int b = selector_.findBank(fields.bankName); b >= 0) fields.values[size_t(kProgramRow)] = double(b);
+    // Nothing from here on can fail. The values outside the selection first;
+    // then the selector installs the custom program and stores the selection:
+    // the bank by name decides "Program" over its pair (the bank "(loaded)"
+    // is found once its program is installed). "Mode" is the pair's, or
+    // stays: a project saved in another mode of its bank (MOD of the pedal's
+    // own bank, say) reopens in that mode, custom program or not.
+    const std::vector<ParamDef>& defs = ParameterStore::paramDefs();
     for (int row = 0; row < kParamCount; ++row)
-        if (const std::optional<double>& v = fields.values[size_t(row)]) params_.setRow(row, *v);
-
-    // Last: the next program check applies the selection, and the custom
-    // program installed above, afresh on this request.
-    selector_.requestReapply();
+        if (const std::optional<double>& v = fields.values[size_t(row)]; v && row != kProgramRow && row != kModeRow)
+            params_.set(defs[size_t(row)].id, *v);
+    selector_.change(std::move(custom),
+                     {fields.bankName, fields.values[size_t(kProgramRow)], fields.values[size_t(kModeRow)]});
     return true;
 }
 

@@ -17,6 +17,8 @@
 //     see (a new custom program, a new bank, the selection), and the audio
 //     thread takes it before it reads any of them.
 
+#include "ProgramBank.h"
+
 #include "FXCoreProgram.h"
 
 #include <atomic>
@@ -24,16 +26,9 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace fxcoreplug {
-
-// One named list of program slots, one per mode.
-struct ProgramBank {
-    std::string name;
-    std::vector<int32_t> modes; // program slot of each mode
-};
 
 class ProgramHandover {
 public:

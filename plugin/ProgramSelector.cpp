@@ -3,14 +3,12 @@
 #include "ProgramNames.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace fxcoreplug {
 
 namespace {
 
 constexpr int kProgramRow = paramRow(kParamProgram);
-constexpr int kModeRow = paramRow(kParamMode);
 
 // The banks tried, in this order, for the selection at construction: the
 // bank the pedal's own programs "dw-solvey-vozavad_<mode>" form, else a
@@ -31,17 +29,26 @@ std::unique_ptr<fxcore::FXCoreProgram> ProgramSelector::buildProgram(const std::
     return program;
 }
 
-ProgramSelector::ProgramSelector(ParameterStore& params, const EmbeddedProgram* table, int count) : params_(params) {
+// One slot per record, and the custom slot, empty, after them.
+std::vector<std::unique_ptr<fxcore::FXCoreProgram>> ProgramSelector::loadSlots(const EmbeddedProgram* table,
+                                                                               int count) {
     const int n = table ? std::max(count, 0) : 0;
-    programs_.resize(size_t(n) + 1);
-    controlNames_.resize(size_t(n) + 1);
+    std::vector<std::unique_ptr<fxcore::FXCoreProgram>> slots(size_t(n) + 1);
     for (int i = 0; i < n; ++i) {
         const EmbeddedProgram& record = table[i];
         std::string error; // a program that fails leaves its slot empty
-        if (record.hexText) programs_[size_t(i)] = buildProgram(record.hexText, record.name ? record.name : "", error);
-        if (record.controlNamesText && record.controlNamesText[0] != '\0')
-            controlNames_[size_t(i)] = ControlNames::parse(record.controlNamesText);
+        if (record.hexText) slots[size_t(i)] = buildProgram(record.hexText, record.name ? record.name : "", error);
     }
+    return slots;
+}
+
+ProgramSelector::ProgramSelector(ParameterStore& params, const EmbeddedProgram* table, int count)
+    : params_(params), programs_(loadSlots(table, count)), controlNames_(programs_.size()),
+      applier_(params, handover_, {programs_.data(), programs_.size() - 1}) {
+    const int n = customSlot();
+    for (int i = 0; i < n; ++i)
+        if (const char* names = table[i].controlNamesText; names && names[0] != '\0')
+            controlNames_[size_t(i)] = ControlNames::parse(names);
 
     // Every bank there can ever be fits: at most one per loaded program, and
     // "(loaded)". The list never moves afterwards (see ProgramHandover).
@@ -70,7 +77,7 @@ ProgramSelector::ProgramSelector(ParameterStore& params, const EmbeddedProgram* 
     for (const char* name : kDefaultBankNames) {
         const int b = findBank(name);
         if (b < 0) continue;
-        params_.setRow(kProgramRow, double(b));
+        params_.set(kParamProgram, double(b)); // the range holds every bank of the compiled-in table
         const std::vector<int32_t>& modes = banks_[size_t(b)].modes;
         defaultSlot_ = modes.empty() ? 0 : modes[0];
         break;
@@ -87,7 +94,7 @@ std::string ProgramSelector::programName(int slot) const {
     return slot == customSlot() ? "(no custom program)" : "";
 }
 
-int ProgramSelector::findBank(const std::string& name) const {
+int ProgramSelector::findBank(std::string_view name) const {
     for (size_t i = 0; i < banks_.size(); ++i)
         if (banks_[i].name == name) return int(i);
     return -1;
@@ -103,12 +110,8 @@ int ProgramSelector::modeCountFor(int bank) const {
     return std::max(1, int(banks_[size_t(bank)].modes.size()));
 }
 
-const ProgramSelector::Bank* ProgramSelector::selectedBankOf(const Bank* table, int count) const {
-    return count > 0 ? &table[roundAndClamp(params_.rowValue(kProgramRow), count - 1)] : nullptr;
-}
-
 const ProgramSelector::Bank* ProgramSelector::selectedBank() const {
-    return selectedBankOf(banks_.data(), int(banks_.size()));
+    return bankSelectedBy(banks_, params_.rowValue(kProgramRow));
 }
 
 std::string ProgramSelector::programText(double value) const {
@@ -126,60 +129,37 @@ std::string ProgramSelector::modeText(double value) const {
     return std::to_string(m) + ": " + (name.empty() ? "-" : name);
 }
 
-bool ProgramSelector::loadCustomHex(const std::string& hex, const std::string& name, std::string& error) {
+ProgramSelector::CustomProgram::CustomProgram(std::unique_ptr<fxcore::FXCoreProgram> program, std::string hex,
+                                              std::string name, Bank loadedBank)
+    : program_(std::move(program)), hex_(std::move(hex)), name_(std::move(name)), loadedBank_(std::move(loadedBank)) {}
+
+// The bank "(loaded)" is made here, whether the list needs it or not: it
+// allocates, and the change that installs the program must not.
+std::optional<ProgramSelector::CustomProgram> ProgramSelector::buildCustom(std::string hex, std::string name,
+                                                                           std::string& error) const {
     std::unique_ptr<fxcore::FXCoreProgram> program = buildProgram(hex, name, error);
-    if (!program) return false;
-    const int b = installCustom(std::move(program), hex, name);
-    if (b >= 0) params_.setRow(kProgramRow, double(b));
-    params_.setRow(kModeRow, 0.0);
-    requestReapply(); // last: the audio thread takes all of the above from it
-    return true;
+    if (!program) return std::nullopt;
+    return CustomProgram(std::move(program), std::move(hex), std::move(name),
+                         Bank{kLoadedBankName, {int32_t(customSlot())}});
 }
 
-int ProgramSelector::installCustom(std::unique_ptr<fxcore::FXCoreProgram> program, std::string hex, std::string name) {
-    // What allocates comes before the first change, so that a failure (memory
-    // exhausted) leaves everything as it was.
-    int b = findBank(kLoadedBankName);
-    std::optional<Bank> loaded;
-    if (b < 0) loaded = Bank{kLoadedBankName, {int32_t(customSlot())}};
-    handover_.publishCustomProgram(programs_[size_t(customSlot())], std::move(program));
-    customHex_ = std::move(hex);
-    customName_ = std::move(name);
-    if (loaded) b = handover_.appendBank(banks_, std::move(*loaded));
-    return b;
+void ProgramSelector::installCustom(CustomProgram&& custom) noexcept {
+    handover_.publishCustomProgram(programs_[size_t(customSlot())], std::move(custom.program_));
+    customHex_ = std::move(custom.hex_);
+    customName_ = std::move(custom.name_);
+    if (findBank(kLoadedBankName) < 0) handover_.appendBank(banks_, std::move(custom.loadedBank_));
 }
 
-int ProgramSelector::resolveSlot(const Bank*& bank) const {
-    const std::span<const Bank> published = handover_.publishedBanks();
-    bank = selectedBankOf(published.data(), int(published.size()));
-    if (!bank || bank->modes.empty()) return 0;
-    return bank->modes[size_t(roundAndClamp(params_.rowValue(kModeRow), int(bank->modes.size()) - 1))];
-}
-
-int ProgramSelector::resolveSlot() const {
-    const Bank* bank = nullptr;
-    return resolveSlot(bank);
-}
-
-std::optional<ProgramSelector::Applied> ProgramSelector::applyIfChanged(fxcore::FXCoreCore& engine) {
-    // The request is taken before the selection is read, so a change
-    // published after this read is seen by the next check.
-    const bool reapply = handover_.takeReapplyRequest();
-    const Bank* bank = nullptr;
-    const int slot = std::clamp(resolveSlot(bank), 0, customSlot());
-    if (!reapply && slot == appliedSlot_) return std::nullopt;
-
-    appliedSlot_ = slot;
-    // An empty slot leaves the engine running what it ran.
-    if (const fxcore::FXCoreProgram* program = holdProgram(slot)) program->applyTo(engine);
-    releaseProgram();
-    return Applied{slot, showsMode(bank)};
-}
-
-const fxcore::FXCoreProgram* ProgramSelector::holdProgram(int slot) {
-    if (slot < 0 || slot > customSlot()) return nullptr;
-    if (slot < customSlot()) return programs_[size_t(slot)].get();
-    return handover_.pinCustomProgram();
+void ProgramSelector::change(std::optional<CustomProgram> custom, const Selection& selection) noexcept {
+    if (custom) installCustom(std::move(*custom));
+    const int named = selection.bankName.empty() ? -1 : findBank(selection.bankName);
+    if (named >= 0) {
+        params_.set(kParamProgram, double(named));
+    } else if (selection.program) {
+        params_.set(kParamProgram, *selection.program);
+    }
+    if (selection.mode) params_.set(kParamMode, *selection.mode);
+    handover_.requestReapply(); // last: the audio thread takes all of the above from it
 }
 
 } // namespace fxcoreplug

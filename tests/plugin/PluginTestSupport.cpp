@@ -1,5 +1,8 @@
 #include "PluginTestSupport.h"
 
+#include "MemoryStreams.h"
+#include "StateBlob.h"
+
 #include <algorithm>
 
 namespace fxtest {
@@ -22,6 +25,14 @@ std::vector<uint8_t> savedState(fxhost::PluginInstance& plugin) {
     fxhost::MemoryOStream out;
     if (!plugin.saveState(out)) return {};
     return out.bytes;
+}
+
+bool loadCustomProgram(fxcoreplug::FXCorePlugin& plugin, const std::string& hex, const std::string& name) {
+    const StateBlob blob =
+        StateBlob::make(2, {{fxcoreplug::kParamMode, 0.0}}, name, hex, fxcoreplug::ProgramSelector::kLoadedBankName);
+    fxhost::MemoryIStream in(blob.data());
+    const fxcoreplug::ProgramSelector& programs = plugin.programSelector();
+    return plugin.stateLoad(in.stream()) && programs.customHex() == hex && programs.customName() == name;
 }
 
 bool engineRuns(const fxcoreplug::FXCorePlugin& plugin, int slot) {

@@ -11,6 +11,7 @@
 #include "TestPrograms.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace fxtest {
@@ -39,6 +40,11 @@ struct HostedPlugin {
 
 // The state saved through the CLAP state extension (empty when it fails).
 std::vector<uint8_t> savedState(fxhost::PluginInstance& plugin);
+
+// Loads a custom program as a host does, through the saved state: a blob
+// that holds the program under `name` and selects the bank "(loaded)" in
+// mode 0, and no other value. True when the program was installed.
+bool loadCustomProgram(fxcoreplug::FXCorePlugin& plugin, const std::string& hex, const std::string& name);
 
 // One process call of `frames` frames.
 inline clap_process_status runBlock(fxcoreplug::FXCorePlugin& plugin, fxhost::AudioBlock& block, uint32_t frames,

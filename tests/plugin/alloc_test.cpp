@@ -76,8 +76,7 @@ long countAllocations(Call&& call) {
 TEST(AudioThreadAllocations, NoneAcrossBlocksEventsAndProgramChanges) {
     fxhost::HostContext host;
     FXCorePlugin p(host.clapHost());
-    std::string error;
-    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::probeHex(), "custom", error)); // bank 1: "(loaded)"
+    ASSERT_TRUE(fxtest::loadCustomProgram(p, fxtest::probeHex(), "custom")); // bank 1: "(loaded)"
     p.parameters().set(kParamProgram, 0);
     AudioBlock block(256);
     block.input(0).assign(256, 0.25f);
@@ -109,7 +108,7 @@ TEST(AudioThreadAllocations, NoneAcrossBlocksEventsAndProgramChanges) {
     }
     // After activate, with a new custom program, through a flush and a reset.
     p.activate(44100, 1, 256);
-    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::swapHex(), "other", error));
+    ASSERT_TRUE(fxtest::loadCustomProgram(p, fxtest::swapHex(), "other"));
     const clap_process process = block.process(256, none->list(), out.list());
     EXPECT_EQ(countAllocations([&] { p.process(&process); }), 0);
     EXPECT_EQ(p.activeSlot(), 3);

@@ -20,13 +20,12 @@ using namespace fxcoreplug;
 TEST(Handover, ReplacedProgramsAreFreedOnTheMainThread) {
     fxtest::ProbePlugin probe;
     FXCorePlugin& p = *probe.plugin;
-    ProgramSelector& programs = p.programSelector();
-    std::string error;
-    ASSERT_TRUE(programs.loadCustomHex(fxtest::probeHex(), "one", error));
+    const ProgramSelector& programs = p.programSelector();
+    ASSERT_TRUE(fxtest::loadCustomProgram(p, fxtest::probeHex(), "one"));
     fxhost::AudioBlock block(8);
     fxtest::runBlock(p, block, 8);
     EXPECT_TRUE(fxtest::engineRuns(p, 1));
-    ASSERT_TRUE(programs.loadCustomHex(fxtest::swapHex(), "two", error));
+    ASSERT_TRUE(fxtest::loadCustomProgram(p, fxtest::swapHex(), "two"));
     EXPECT_EQ(programs.retiredPrograms(), 0u);
     fxtest::runBlock(p, block, 8);
     EXPECT_TRUE(fxtest::engineRuns(p, 1));
@@ -56,9 +55,8 @@ TEST(Handover, LoadingWhileProcessing) {
             blocks.fetch_add(1);
         }
     });
-    std::string error;
     for (int i = 0; i < 300; ++i) {
-        ASSERT_TRUE(p.programSelector().loadCustomHex(hexes[i % 2], "custom", error));
+        ASSERT_TRUE(fxtest::loadCustomProgram(p, hexes[i % 2], "custom"));
         p.parameters().set(kParamProgram, double(i % 2));
         p.parameters().set(kParamMode, double(i % 3 == 0));
         if (host.callbackPending.exchange(false)) p.onMainThread();

@@ -20,7 +20,7 @@ TEST(Lifecycle, WithoutAnyProgramThereAreNoBanksAndTheOutputIsSilent) {
     const ProgramTable table({{"bad", fxtest::kBrokenHex, ""}});
     FXCorePlugin p(host.clapHost(), table.records(), table.count());
     EXPECT_TRUE(p.programSelector().banks().empty());
-    EXPECT_EQ(p.programSelector().resolveSlot(), 0);
+    EXPECT_EQ(p.programApplier().resolveSlot(), 0);
     p.activate(48000, 1, 64);
     fxhost::AudioBlock block(64);
     block.input(0).assign(64, 0.5f);
@@ -137,14 +137,13 @@ TEST(Lifecycle, CustomProgramsReachTheNextBlock) {
     CheckHarness h;
     h.plugin.activate(48000, 1, 32);
     h.run();
-    std::string error;
-    ASSERT_TRUE(h.plugin.programSelector().loadCustomHex(fxtest::probeHex(), "first", error));
+    ASSERT_TRUE(fxtest::loadCustomProgram(h.plugin, fxtest::probeHex(), "first"));
     h.run();
     EXPECT_EQ(h.plugin.activeSlot(), 2);
     EXPECT_TRUE(fxtest::engineRuns(h.plugin, 2));
     EXPECT_EQ(h.host.callbackRequests, 1); // names unlike the first mode's
 
-    ASSERT_TRUE(h.plugin.programSelector().loadCustomHex(fxtest::swapHex(), "second", error));
+    ASSERT_TRUE(fxtest::loadCustomProgram(h.plugin, fxtest::swapHex(), "second"));
     h.block.input(0).assign(32, 0.25f);
     h.run();
     EXPECT_EQ(h.block.output(1)[31], 0.25f); // same slot, applied afresh: the second program runs

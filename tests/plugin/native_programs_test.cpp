@@ -25,8 +25,7 @@ TEST(NativePrograms, ThePedalsModesRunNativeACustomProgramInterpreted) {
     }
 
     // A custom program with other words than the pedal's: the interpreter.
-    std::string error;
-    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::variantHex(10), "custom", error)) << error;
+    ASSERT_TRUE(fxtest::loadCustomProgram(p, fxtest::variantHex(10), "custom"));
     p.parameters().set(kParamProgram, 1.0); // the bank "(loaded)"
     runOneBlock(p);
     ASSERT_TRUE(fxtest::engineRuns(p, int(size_t(p.programSelector().slotCount())) - 1));
@@ -34,7 +33,7 @@ TEST(NativePrograms, ThePedalsModesRunNativeACustomProgramInterpreted) {
 
     // The pedal's own ECHO, loaded as a custom program: its words are the
     // embedded ones, so it runs natively too.
-    ASSERT_TRUE(p.programSelector().loadCustomHex(kEmbeddedPrograms[1].hexText, "echo again", error)) << error;
+    ASSERT_TRUE(fxtest::loadCustomProgram(p, kEmbeddedPrograms[1].hexText, "echo again"));
     runOneBlock(p);
     EXPECT_TRUE(p.engine().runsNative());
     p.deactivate();

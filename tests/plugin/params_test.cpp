@@ -149,8 +149,7 @@ TEST(Params, UnparsedNamesShowEveryPotAndSwitch) {
     EXPECT_TRUE(hidden(p, 300));
 
     // The custom program, which has no names either, shows the same.
-    std::string error;
-    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::probeHex(), "custom", error));
+    ASSERT_TRUE(fxtest::loadCustomProgram(p, fxtest::probeHex(), "custom"));
     applySelection(p);
     ASSERT_EQ(p.activeSlot(), 1);
     EXPECT_STREQ(infoOf(p, 103).name, "POT3");
@@ -215,8 +214,7 @@ TEST(Params, LongNamesAreCutToTheHostBuffers) {
 TEST(Params, ModeIsShownOnlyForABankOfSeveralModes) {
     FXCorePlugin p(nullptr);
     EXPECT_FALSE(hidden(p, 402));
-    std::string error;
-    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::probeHex(), "custom", error));
+    ASSERT_TRUE(fxtest::loadCustomProgram(p, fxtest::probeHex(), "custom"));
     EXPECT_FALSE(hidden(p, 402));
     applySelection(p);
     EXPECT_TRUE(hidden(p, 402)); // "(loaded)" has one mode
@@ -281,8 +279,7 @@ TEST(Params, ValueTexts) {
     for (const Case& c : cases) EXPECT_EQ(text(p, c.id, c.value), c.text) << c.id << " " << c.value;
 
     // "Program" 0.5 names bank 1 once there is one.
-    std::string error;
-    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::probeHex(), "mine", error));
+    ASSERT_TRUE(fxtest::loadCustomProgram(p, fxtest::probeHex(), "mine"));
     EXPECT_EQ(text(p, 400, 0.5), "(loaded)");
     EXPECT_EQ(text(p, 402, 0.0), "0: mine"); // the selected bank is now "(loaded)"
     EXPECT_EQ(text(p, 402, 1.0), "-");

@@ -156,11 +156,13 @@ TEST(Process, NoSampleThatIsNotFiniteLeaves) {
     FXCorePlugin& p = *probe.plugin;
     p.parameters().set(kParamMonitor, 1);
     p.parameters().set(kParamOutputTrim, 24);
-    p.parameters().setRow(paramRow(kParamInputTrim), NAN); // no writer through an id could store it
+    InputEvents in;
+    in.paramValue(0, kParamInputTrim, NAN); // ignored: the trim keeps its 0 dB
     AudioBlock block(4);
     block.input(0) = {NAN, INFINITY, -INFINITY, 1e30f};
     block.input(1) = {1.0f, -1.0f, NAN, 0.0f};
-    runBlock(p, block, 4);
+    runBlock(p, block, 4, &in);
+    EXPECT_EQ(p.paramValue(kParamInputTrim), 0.0);
     for (int ch = 0; ch < 2; ++ch)
         for (float s : block.output(ch)) EXPECT_TRUE(std::isfinite(s));
 }
@@ -231,8 +233,7 @@ TEST(Process, WithoutAProgramTheBlockIsSilentAndNothingIsTaken) {
     EXPECT_EQ(p.queuedPanelEdits(), 1u);
 
     // A custom program ends the silence within the next block.
-    std::string error;
-    ASSERT_TRUE(p.programSelector().loadCustomHex(fxtest::probeHex(), "late", error));
+    ASSERT_TRUE(fxtest::loadCustomProgram(p, fxtest::probeHex(), "late"));
     runBlock(p, block, 32, nullptr, &out);
     EXPECT_EQ(pinsFromSample(block.output(0)[0]) & 8, 0); // the waiting press runs
     EXPECT_EQ(out.paramChanges(), (std::vector<OutputEvents::ParamChange>{{kParamPot0 + 1, 0.0}}));

@@ -1,7 +1,7 @@
 // The program selector on its own: slots and banks built from a program
 // table, name splitting, the default bank, resolving "Program" and "Mode" to
-// a slot, applying the selected program to an engine when it changes, and
-// custom programs.
+// a slot and applying the selected program to an engine when it changes (its
+// audio side, ProgramApplier), and custom programs with a new selection.
 #include "ProgramNames.h"
 #include "ProgramSelector.h"
 #include "TestPrograms.h"
@@ -19,7 +19,7 @@ using Modes = std::vector<int32_t>;
 using BankList = std::vector<std::pair<std::string, Modes>>;
 
 // A selector on a table of programs, with the parameter store it selects
-// through and an engine to apply programs to.
+// through and an engine its audio side applies programs to.
 struct Selector {
     explicit Selector(std::vector<ProgramTable::Entry> entries)
         : table(std::move(entries)), selector(params, table.records(), table.count()) {}
@@ -37,8 +37,17 @@ struct Selector {
     }
     // The slot applied, or -1 when the check applied nothing.
     int apply() {
-        const std::optional<ProgramSelector::Applied> applied = selector.applyIfChanged(engine);
+        const std::optional<ProgramApplier::Applied> applied = selector.applier().applyIfChanged(engine);
         return applied ? applied->slot : -1;
+    }
+    int resolveSlot() { return selector.applier().resolveSlot(); }
+    // A custom program as a state load brings one that selects the bank
+    // "(loaded)" in mode 0: built, then installed with the selection.
+    bool loadCustom(const std::string& hex, const std::string& name, std::string& error) {
+        std::optional<ProgramSelector::CustomProgram> custom = selector.buildCustom(hex, name, error);
+        if (!custom) return false;
+        selector.change(std::move(custom), {ProgramSelector::kLoadedBankName, std::nullopt, 0.0});
+        return true;
     }
     // The engine holds the words of the program in `slot`.
     bool engineRuns(int slot) const {
@@ -173,7 +182,7 @@ TEST(ProgramSelector, WithoutAnyProgramThereAreNoBanks) {
     Selector s({{"bad", fxtest::kBrokenHex, ""}});
     EXPECT_TRUE(s.selector.banks().empty());
     EXPECT_EQ(s.selector.selectedBank(), nullptr);
-    EXPECT_EQ(s.selector.resolveSlot(), 0);
+    EXPECT_EQ(s.resolveSlot(), 0);
     EXPECT_EQ(s.apply(), 0); // recorded
     EXPECT_FALSE(s.engine.programLoaded);
     EXPECT_EQ(s.apply(), -1); // and not tried again
@@ -194,7 +203,7 @@ TEST(ProgramSelector, SelectionRoundsHalvesAwayAndClampsModes) {
     };
     for (const Case& c : cases) {
         s.select(c.program, c.mode);
-        EXPECT_EQ(s.selector.resolveSlot(), c.slot) << c.program << " " << c.mode;
+        EXPECT_EQ(s.resolveSlot(), c.slot) << c.program << " " << c.mode;
     }
 }
 
@@ -221,11 +230,11 @@ TEST(ProgramSelector, ChecksApplyOnChangesAndRequestsOnly) {
 // Whether the applied bank shows "Mode": only one of several modes does.
 TEST(ProgramSelector, AnApplicationSaysWhetherItsBankShowsMode) {
     Selector s(probes({"a_0", "a_1", "b"}));
-    auto applied = s.selector.applyIfChanged(s.engine);
+    auto applied = s.selector.applier().applyIfChanged(s.engine);
     ASSERT_TRUE(applied);
     EXPECT_TRUE(applied->modeShown);
     s.select(1, 0);
-    applied = s.selector.applyIfChanged(s.engine);
+    applied = s.selector.applier().applyIfChanged(s.engine);
     ASSERT_TRUE(applied);
     EXPECT_EQ(applied->slot, 2);
     EXPECT_FALSE(applied->modeShown);
@@ -238,7 +247,7 @@ TEST(ProgramSelector, TwoCustomLoadsAppendLoadedOnceAndApplyEachTime) {
 
     std::string error = "untouched";
     s.select(0, 1);
-    ASSERT_TRUE(s.selector.loadCustomHex(fxtest::probeHex(), "first", error));
+    ASSERT_TRUE(s.loadCustom(fxtest::probeHex(), "first", error));
     EXPECT_EQ(error, "untouched");
     const fxcore::FXCoreProgram* first = s.selector.program(2);
     EXPECT_EQ(s.selector.programName(2), "first");
@@ -249,7 +258,7 @@ TEST(ProgramSelector, TwoCustomLoadsAppendLoadedOnceAndApplyEachTime) {
     EXPECT_EQ(s.apply(), 2);
     EXPECT_TRUE(s.engineRuns(2));
 
-    ASSERT_TRUE(s.selector.loadCustomHex(fxtest::swapHex(), "second", error));
+    ASSERT_TRUE(s.loadCustom(fxtest::swapHex(), "second", error));
     EXPECT_NE(s.selector.program(2), first);
     EXPECT_EQ(s.banks(), (BankList{{"p", {0, 1}}, {"(loaded)", {2}}}));
     EXPECT_EQ(s.selector.banks().data(), banks); // the list did not move
@@ -264,7 +273,7 @@ TEST(ProgramSelector, AFailedCustomLoadChangesNothing) {
     EXPECT_EQ(s.apply(), 0);
     s.select(0, 1);
     std::string error;
-    EXPECT_FALSE(s.selector.loadCustomHex(fxtest::kBrokenHex, "broken", error));
+    EXPECT_FALSE(s.loadCustom(fxtest::kBrokenHex, "broken", error));
     fxcore::FXCoreProgram reference;
     EXPECT_EQ(error, reference.loadFromText(fxtest::kBrokenHex).error);
     EXPECT_FALSE(error.empty());
@@ -277,13 +286,46 @@ TEST(ProgramSelector, AFailedCustomLoadChangesNothing) {
     EXPECT_EQ(s.apply(), 1); // only the mode change is applied
 }
 
+// A change without a custom program: the bank by name when there is one,
+// else the value given; a value not given stays; every value goes through
+// the store's rule; the next check applies afresh, the same slot too.
+TEST(ProgramSelector, AChangeSelectsByNameElseByValueThroughTheStoresRule) {
+    struct Case {
+        const char* what;
+        const char* bank;
+        std::optional<double> program, mode;
+        double programAfter, modeAfter;
+        int slot;
+    };
+    const Case cases[] = {
+        {"the bank by name wins over the value", "p", 1, 1, 0, 1, 1},
+        {"no bank of that name: the value", "gone", 0, std::nullopt, 0, 1, 1},
+        {"no name: the value", "", 0, 0, 0, 0, 0},
+        {"nothing given: the selection stays", "", std::nullopt, std::nullopt, 1, 1, 2},
+        {"\"(loaded)\" before any custom program is no bank", "(loaded)", std::nullopt, std::nullopt, 1, 1, 2},
+        {"a NaN is ignored, a value outside the range clamps", "", NAN, 99, 1, 7, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Selector s({{"p_0", fxtest::probeHex(), ""}, {"p_1", fxtest::swapHex(), ""}, {"q", fxtest::probeHex(), ""}});
+        s.select(1, 1);
+        ASSERT_EQ(s.apply(), 2);
+        s.selector.change(std::nullopt, {c.bank, c.program, c.mode});
+        EXPECT_EQ(s.params.value(kParamProgram), c.programAfter);
+        EXPECT_EQ(s.params.value(kParamMode), c.modeAfter);
+        EXPECT_EQ(s.apply(), c.slot);
+        EXPECT_EQ(s.selector.program(3), nullptr); // no custom program, no "(loaded)"
+        EXPECT_EQ(s.selector.banks().size(), 2u);
+    }
+}
+
 // The empty custom slot, selected through "(loaded)" before any custom
 // program: recorded, but the engine keeps running what it ran.
 TEST(ProgramSelector, AnEmptySlotLeavesTheEngineRunning) {
     Selector s({{"p_0", fxtest::probeHex(), ""}, {"p_1", fxtest::swapHex(), ""}});
     EXPECT_EQ(s.apply(), 0);
     std::string error;
-    ASSERT_TRUE(s.selector.loadCustomHex(fxtest::probeHex(), "x", error));
+    ASSERT_TRUE(s.loadCustom(fxtest::probeHex(), "x", error));
     EXPECT_EQ(s.apply(), 2);
     EXPECT_TRUE(s.engineRuns(2));
     s.select(0, 1);

@@ -114,11 +114,11 @@ TEST(StateSave, AFreshPluginWritesTheDefaultsAndItsBankName) {
 
 TEST(StateSave, ValuesAsStoredCustomProgramAndSelectedBank) {
     StatePlugin p;
-    std::string error;
-    ASSERT_TRUE(p->programSelector().loadCustomHex(kCustomA, "my program", error));
-    p->parameters().setRow(paramRow(kParamPot0), 1.5);    // saved as stored, not clamped
-    p->parameters().setRow(paramRow(kParamProgram), 0.6); // rounds to bank 1
+    ASSERT_TRUE(fxtest::loadCustomProgram(*p, kCustomA, "my program"));
+    p->parameters().set(kParamPot0, 0.8125);
+    p->parameters().set(kParamProgram, 0.6); // saved as stored, not rounded; it rounds to bank 1
     auto v = values(*p);
+    ASSERT_EQ(v[size_t(paramRow(kParamProgram))], 0.6);
     const auto expected = StateBlob::make(2, pairsOf(v), "my program", kCustomA, "other");
     EXPECT_EQ(save(*p), expected.data());
 
@@ -128,8 +128,7 @@ TEST(StateSave, ValuesAsStoredCustomProgramAndSelectedBank) {
 
 TEST(StateSave, ShortWritesGiveTheSameBytes) {
     StatePlugin p;
-    std::string error;
-    ASSERT_TRUE(p->programSelector().loadCustomHex(kCustomA, "c", error));
+    ASSERT_TRUE(fxtest::loadCustomProgram(*p, kCustomA, "c"));
     const auto whole = save(*p);
     for (size_t perCall : {1, 3, 7, 100}) {
         MemoryOStream out;
@@ -143,8 +142,7 @@ TEST(StateSave, ShortWritesGiveTheSameBytes) {
 // bytes already taken stay in the stream.
 TEST(StateSave, AFailingWriteEndsTheSave) {
     StatePlugin p;
-    std::string error;
-    ASSERT_TRUE(p->programSelector().loadCustomHex(kCustomA, "c", error));
+    ASSERT_TRUE(fxtest::loadCustomProgram(*p, kCustomA, "c"));
     const auto whole = save(*p);
     struct Case {
         size_t capacity;
@@ -186,11 +184,11 @@ TEST(StateSave, AWriteClaimingMoreThanGivenFails) {
 
 TEST(StateLoad, RoundTripIntoAFreshPlugin) {
     StatePlugin a;
-    std::string error;
-    ASSERT_TRUE(a->programSelector().loadCustomHex(kCustomA, "saved program", error));
-    for (size_t row = 0; row < kProject.size(); ++row) a->parameters().setRow(int(row), kProject[row]);
-    a->parameters().setRow(paramRow(kParamProgram), kLoadedBank);
-    a->parameters().setRow(paramRow(kParamMode), 0);
+    ASSERT_TRUE(fxtest::loadCustomProgram(*a, kCustomA, "saved program"));
+    for (size_t row = 0; row < kProject.size(); ++row)
+        a->parameters().set(ParameterStore::paramDefs()[row].id, kProject[row]);
+    a->parameters().set(kParamProgram, kLoadedBank);
+    a->parameters().set(kParamMode, 0);
     const auto blob = save(*a);
 
     StatePlugin b;
@@ -221,7 +219,7 @@ TEST(StateLoad, Versions) {
     for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{0xFFFFFFFF, false}}) {
         SCOPED_TRACE(c.version);
         StatePlugin p;
-        p->parameters().setRow(paramRow(kParamProgram), 1);
+        p->parameters().set(kParamProgram, 1);
         runOneBlock(*p); // takes the activation's request
 
         // Versions 0 and 1 end before the bank name: "other" is never read.
@@ -315,10 +313,9 @@ TEST(StateLoad, CustomProgramAndBankSelection) {
 // held reopens in MOD: loading the custom program must not leave "Mode" at 0.
 TEST(StateLoad, ModeSurvivesLoadingTheCustomProgram) {
     StatePlugin a;
-    std::string error;
-    ASSERT_TRUE(a->programSelector().loadCustomHex(kCustomA, "held", error));
-    a->parameters().setRow(paramRow(kParamProgram), 0); // the pedal's bank ...
-    a->parameters().setRow(paramRow(kParamMode), 2);    // ... in MOD
+    ASSERT_TRUE(fxtest::loadCustomProgram(*a, kCustomA, "held"));
+    a->parameters().set(kParamProgram, 0); // the pedal's bank ...
+    a->parameters().set(kParamMode, 2);    // ... in MOD
     runOneBlock(*a);
     ASSERT_TRUE(engineRuns(*a, 2));
     const auto blob = save(*a);
@@ -343,9 +340,8 @@ TEST(StateLoad, ACustomHexThatFailsKeepsTheProgramHeld) {
     for (const bool held : {false, true}) {
         SCOPED_TRACE(held);
         StatePlugin p;
-        std::string error;
         if (held) {
-            ASSERT_TRUE(p->programSelector().loadCustomHex(kCustomA, "held", error));
+            ASSERT_TRUE(fxtest::loadCustomProgram(*p, kCustomA, "held"));
         }
         const size_t banks = p->programSelector().banks().size();
         const auto* program = p->programSelector().program(kCustomSlot);
@@ -368,8 +364,7 @@ TEST(StateLoad, ACustomHexThatFailsKeepsTheProgramHeld) {
 // writes the one held again, under its own name.
 TEST(StateLoad, AnEmptyCustomHexKeepsTheProgramHeld) {
     StatePlugin p;
-    std::string error;
-    ASSERT_TRUE(p->programSelector().loadCustomHex(kCustomA, "held", error));
+    ASSERT_TRUE(fxtest::loadCustomProgram(*p, kCustomA, "held"));
     const auto* program = p->programSelector().program(kCustomSlot);
     ASSERT_TRUE(load(*p, StateBlob::make(2, {{kParamProgram, 0}}, "dropped name", "", "k").data()));
     EXPECT_EQ(p->programSelector().program(kCustomSlot), program);
@@ -493,8 +488,7 @@ enum class Before { Fresh, HoldingACustomProgram };
 
 void prepare(FXCorePlugin& p, Before before) {
     if (before == Before::HoldingACustomProgram) {
-        std::string error;
-        ASSERT_TRUE(p.programSelector().loadCustomHex(kCustomA, "held", error)); // "(loaded)", mode 0
+        ASSERT_TRUE(fxtest::loadCustomProgram(p, kCustomA, "held")); // "(loaded)", mode 0
         for (const uint32_t id :
              {uint32_t(kParamPot0), kParamPot0 + 4, uint32_t(kParamInputTrim), uint32_t(kParamOutputTrim)})
             p.parameters().set(id, -1);
@@ -612,8 +606,7 @@ TEST(StateLoad, BrokenStreams) {
 
 TEST(StateLoad, TheClapExtensionForwards) {
     StatePlugin a;
-    std::string error;
-    ASSERT_TRUE(a->programSelector().loadCustomHex(kCustomA, "held", error));
+    ASSERT_TRUE(fxtest::loadCustomProgram(*a, kCustomA, "held"));
     const clap_plugin* plugin = &a->clapPlugin;
     const auto* state = static_cast<const clap_plugin_state*>(plugin->get_extension(plugin, CLAP_EXT_STATE));
     ASSERT_NE(state, nullptr);
