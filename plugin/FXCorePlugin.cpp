@@ -46,14 +46,6 @@ void FXCorePlugin::reset() {
     switches_.cancelPanelPresses();
 }
 
-void FXCorePlugin::checkProgram() {
-    const std::optional<ProgramApplier::Applied> applied = applier_.applyIfChanged(core_);
-    // Applying the program again, or another one that shows the host the
-    // same parameters, asks nothing of the host.
-    if (applied && shown_.publish(applied->slot, applied->modeShown) && host_ && host_->request_callback)
-        host_->request_callback(host_);
-}
-
 void FXCorePlugin::onMainThread() {
     selector_.freeRetiredPrograms();
     if (!shown_.takeRescan() || !host_ || !host_->get_extension) return;

@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace fxcoreplug {
 
@@ -141,6 +142,16 @@ clap_process_status FXCorePlugin::process(const clap_process* p) {
     }
     outEvents_ = nullptr;
     return CLAP_PROCESS_CONTINUE;
+}
+
+// At the start of every block, and after the events of a frame (which may
+// select another program): the selected program, applied when it changed.
+// Only when that changes what the host is shown of the parameters is the
+// host asked for the main-thread callback that has it rescan them.
+void FXCorePlugin::checkProgram() {
+    const std::optional<ProgramApplier::Applied> applied = applier_.applyIfChanged(core_);
+    if (applied && shown_.publish(applied->slot, applied->modeShown) && host_ && host_->request_callback)
+        host_->request_callback(host_);
 }
 
 // Start of block: the panel presses asked for since the last block begin,

@@ -1,11 +1,11 @@
 #pragma once
 
-// A single-producer single-consumer ring of `Size` slots that holds at most
+// A single-producer single-consumer ring of `Size` cells that holds at most
 // Size - 1 items. One thread pushes, one thread drains (they may be the same
 // thread); neither ever waits, locks or allocates, so either may be the audio
 // thread. An item pushed is seen whole by the drain that takes it: the write
-// index is published with release order after the slot is written, and the
-// read index with release order after the slot is read.
+// index is published with release order after the cell is written, and the
+// read index with release order after the cell is read.
 
 #include <atomic>
 #include <cstddef>
@@ -24,7 +24,7 @@ public:
         const size_t write = write_.load(std::memory_order_relaxed);
         const size_t next = (write + 1) & kMask;
         if (next == read_.load(std::memory_order_acquire)) return false;
-        slots_[write] = item;
+        cells_[write] = item;
         write_.store(next, std::memory_order_release);
         return true;
     }
@@ -36,7 +36,7 @@ public:
         size_t read = read_.load(std::memory_order_relaxed);
         const size_t write = write_.load(std::memory_order_acquire);
         while (read != write) {
-            take(static_cast<const T&>(slots_[read]));
+            take(static_cast<const T&>(cells_[read]));
             read = (read + 1) & kMask;
         }
         read_.store(write, std::memory_order_release);
@@ -50,7 +50,7 @@ public:
 private:
     static constexpr size_t kMask = Size - 1;
 
-    T slots_[Size] = {};
+    T cells_[Size] = {};
     std::atomic<size_t> write_{0};
     std::atomic<size_t> read_{0};
 };

@@ -29,15 +29,15 @@ const std::map<std::string_view, EffectRow>& effectRows() {
     return kRows;
 }
 
-constexpr int kAcc32Slot = fxcore::kRegAcc32;
-constexpr int kR15Slot = 15;
+constexpr int kAcc32Register = fxcore::kRegAcc32;
+constexpr int kR15Register = 15;
 
 // The local of a core register: r0..r15, acc32, flags.
-std::string slotName(int slot) {
-    if (slot == kAcc32Slot) return "acc32";
-    if (slot == fxcore::kRegFlags) return "flags";
+std::string localName(int index) {
+    if (index == kAcc32Register) return "acc32";
+    if (index == fxcore::kRegFlags) return "flags";
     std::string name(1, 'r');
-    name += std::to_string(slot);
+    name += std::to_string(index);
     return name;
 }
 
@@ -145,47 +145,48 @@ std::string ProgramTranslation::source() {
     out += "    int32_t* const rf = core.registerFile;\n";
     out += "    const effects::DelayView delay = effects::delayOf(core);\n";
     if (usesAcc64_) out += "    int64_t acc64 = core.acc64;\n";
-    for (int slot : slots_) out += "    int32_t " + slotName(slot) + " = rf[" + std::to_string(slot) + "];\n";
+    for (int index : registersUsed_) out += "    int32_t " + localName(index) + " = rf[" + std::to_string(index) + "];\n";
     out += "    (void)delay;\n";
     out += body;
     if (jumpsToEnd_) out += "done:\n";
-    for (int slot : written_) out += "    rf[" + std::to_string(slot) + "] = " + slotName(slot) + ";\n";
+    for (int index : registersWritten_) out += "    rf[" + std::to_string(index) + "] = " + localName(index) + ";\n";
     if (usesAcc64_) out += "    core.acc64 = acc64;\n";
     out += "}\n";
     return out;
 }
 
-// A register-file slot as the code names it, noted as read or written.
+// A register of the register file as the code names it, noted as read or
+// written.
 // The core registers (R0..R15, ACC32, FLAGS) live in locals; the memory
 // registers stay in the core: most are read or written once or twice a
 // sample, where a local would cost a load at the start, a store at the end
-// and a stack slot between, and LDMX may read any of them by number.
-std::string ProgramTranslation::slot(int index, bool written) {
+// and a spill between, and LDMX may read any of them by number.
+std::string ProgramTranslation::registerCode(int index, bool written) {
     if (index >= fxcore::kRegMreg0) {
         std::string element = "rf[";
         element += std::to_string(index);
         element += ']';
         return element;
     }
-    slots_.insert(index);
-    if (written) written_.insert(index);
-    return slotName(index);
+    registersUsed_.insert(index);
+    if (written) registersWritten_.insert(index);
+    return localName(index);
 }
 
 std::string ProgramTranslation::operandCode(std::string_view operation, std::string_view name, const DecodedWord& d) {
     if (const std::optional<effects::Operand> operand = effects::operandByName(name)) {
         switch (*operand) {
-        case effects::Operand::A: return slot(d.a, false);
-        case effects::Operand::B: return slot(d.b, false);
-        case effects::Operand::RA: return slot(d.a, true);
-        case effects::Operand::M: return slot(d.k, false);
-        case effects::Operand::MW: return slot(d.k, true);
+        case effects::Operand::A: return registerCode(d.a, false);
+        case effects::Operand::B: return registerCode(d.b, false);
+        case effects::Operand::RA: return registerCode(d.a, true);
+        case effects::Operand::M: return registerCode(d.k, false);
+        case effects::Operand::MW: return registerCode(d.k, true);
         case effects::Operand::K: return constant(d.k);
         case effects::Operand::SEL: return std::to_string(d.select);
         case effects::Operand::OFF: return std::to_string(d.offset);
-        case effects::Operand::ACC: return slot(kAcc32Slot, true);
+        case effects::Operand::ACC: return registerCode(kAcc32Register, true);
         case effects::Operand::ACC64: usesAcc64_ = true; return "acc64";
-        case effects::Operand::R15: return slot(kR15Slot, true);
+        case effects::Operand::R15: return registerCode(kR15Register, true);
         case effects::Operand::DELAY: return "delay";
         case effects::Operand::CORE: return "core";
         }

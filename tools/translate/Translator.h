@@ -77,15 +77,15 @@ public:
 
 private:
     std::string operandCode(std::string_view operation, std::string_view name, const DecodedWord& d);
-    std::string slot(int index, bool written);
+    std::string registerCode(int index, bool written);
     std::string statement(size_t index, const std::string& disassembly, std::set<size_t>& targets);
 
     std::string function_;
     ProgramInput program_;
     bool usesAcc64_ = false;
     bool jumpsToEnd_ = false;
-    std::set<int> slots_;
-    std::set<int> written_;
+    std::set<int> registersUsed_;    // held in locals
+    std::set<int> registersWritten_; // stored back at the end
 };
 
 } // namespace fxcore::translate
