@@ -32,10 +32,6 @@ constexpr CColor kBothLedColour{255, 190, 60, 255};
 // A change smaller than this is not worth a redraw.
 constexpr float kValueTolerance = 0.0001f;
 
-constexpr std::int32_t kSlotSwToggle = static_cast<std::int32_t>(ControlNames::Slot::SwToggle);
-constexpr std::int32_t kSlotPotToggle = static_cast<std::int32_t>(ControlNames::Slot::PotToggle);
-constexpr std::int32_t kSlotMode = static_cast<std::int32_t>(ControlNames::Slot::Mode);
-
 } // namespace
 
 PanelEditor::PanelEditor(PanelPlugin& owner) : plugin(owner) {}
@@ -129,22 +125,18 @@ void PanelEditor::buildControls() {
     for (std::int32_t k = 0; k < layout.knobCount; ++k) {
         const layouts::KnobSpec& place = layout.knobs[k];
         const int pot = potIndexFor(static_cast<std::uint32_t>(place.id));
-        const ControlNames::Slot kind = names.potType(pot);
-        if (kind == ControlNames::Slot::None) continue;
-        if (kind == ControlNames::Slot::SwToggle) {
-            const ControlNames::PotSlot& slot = names.pots[static_cast<size_t>(pot)];
-            addToggle(place, kSlotSwToggle, slot.switchUp, slot.switchDown);
+        const ControlKind kind = names.potKind(pot);
+        if (kind == ControlKind::None) continue;
+        if (kind == ControlKind::SwToggle) {
+            const ControlNames::PotPlace& named = names.pots[static_cast<size_t>(pot)];
+            addToggle(place, kind, named.switchUp, named.switchDown);
             continue;
         }
-        if (kind == ControlNames::Slot::PotToggle) {
-            addToggle(place, kSlotPotToggle, -1, -1);
+        if (kind == ControlKind::PotToggle || kind == ControlKind::Mode) {
+            addToggle(place, kind, -1, -1);
             continue;
         }
-        if (kind == ControlNames::Slot::Mode) {
-            addToggle(place, kSlotMode, -1, -1);
-            continue;
-        }
-        // A knob (Slot::Pot, and any value the names should never hold).
+        // A knob (ControlKind::Pot).
         const std::string key = std::string(place.image) + "@" + std::to_string(place.size);
         FrameList& frames = frameCache[key];
         if (frames.empty()) {
@@ -175,12 +167,12 @@ void PanelEditor::buildControls() {
     }
 }
 
-void PanelEditor::addToggle(const layouts::KnobSpec& place, std::int32_t kind, std::int32_t switchUp,
+void PanelEditor::addToggle(const layouts::KnobSpec& place, ControlKind kind, std::int32_t switchUp,
                             std::int32_t switchDown) {
     const int modes = plugin.selectedBankModeCount();
     const CPoint size = toggleViewSize(toggleMidImage, place.size);
-    const std::int32_t tag = kind == kSlotMode ? static_cast<std::int32_t>(kParamMode) : place.id;
-    const std::int32_t positions = (kind == kSlotMode && modes < 3) ? 2 : 3;
+    const std::int32_t tag = kind == ControlKind::Mode ? static_cast<std::int32_t>(kParamMode) : place.id;
+    const std::int32_t positions = (kind == ControlKind::Mode && modes < 3) ? 2 : 3;
     auto* view = new ToggleView(centredRect(place.x, place.y, size.x, size.y), this, tag, toggleUpImage, toggleMidImage,
                                 toggleDownImage, positions);
     frame->addView(view);
@@ -189,12 +181,12 @@ void PanelEditor::addToggle(const layouts::KnobSpec& place, std::int32_t kind, s
 }
 
 int PanelEditor::wantedPosition(const ToggleBinding& binding) const {
-    if (binding.kind == kSlotMode) {
+    if (binding.kind == ControlKind::Mode) {
         const long mode = std::lround(plugin.paramValue(kParamMode));
         if (binding.view->positionCount == 2) return positionForMode(kModeForTwoPositions, mode);
         return positionForMode(kModeForPosition, mode);
     }
-    if (binding.kind == kSlotPotToggle) {
+    if (binding.kind == ControlKind::PotToggle) {
         const double v = plugin.paramValue(potParamIdFor(binding.potIndex));
         int nearest = 0;
         for (int p = 1; p < 3; ++p) {
@@ -245,40 +237,40 @@ void PanelEditor::valueChanged(CControl* control) {
     if (binding != toggles.end()) {
         const int p = binding->view->position();
         const int c = std::clamp(p, 0, 2);
-        if (binding->kind == kSlotSwToggle) {
+        if (binding->kind == ControlKind::SwToggle) {
             if (binding->switchUp >= 0)
-                plugin.guiSetParamValue(switchParamIdFor(binding->switchUp), p <= 0 ? 1.0 : 0.0);
+                plugin.panelEditSetValue(switchParamIdFor(binding->switchUp), p <= 0 ? 1.0 : 0.0);
             if (binding->switchDown >= 0)
-                plugin.guiSetParamValue(switchParamIdFor(binding->switchDown), p >= 2 ? 1.0 : 0.0);
-        } else if (binding->kind == kSlotPotToggle) {
-            plugin.guiSetParamValue(potParamIdFor(binding->potIndex), kPotForPosition[c]);
-        } else if (binding->kind == kSlotMode) {
+                plugin.panelEditSetValue(switchParamIdFor(binding->switchDown), p >= 2 ? 1.0 : 0.0);
+        } else if (binding->kind == ControlKind::PotToggle) {
+            plugin.panelEditSetValue(potParamIdFor(binding->potIndex), kPotForPosition[c]);
+        } else if (binding->kind == ControlKind::Mode) {
             if (binding->view->positionCount == 2) {
                 // Never a mode the bank lacks: a bank of one mode has mode 0 only.
                 const int lastMode = plugin.selectedBankModeCount() - 1;
                 const int mode = std::min(kModeForTwoPositions[std::clamp(p, 0, 1)], std::max(lastMode, 0));
-                plugin.guiSetParamValue(kParamMode, mode);
+                plugin.panelEditSetValue(kParamMode, mode);
             } else {
-                plugin.guiSetParamValue(kParamMode, kModeForPosition[c]);
+                plugin.panelEditSetValue(kParamMode, kModeForPosition[c]);
             }
         }
         return;
     }
 
     const double v = control->getValueNormalized();
-    plugin.guiSetParam(static_cast<std::uint32_t>(tag), v);
+    plugin.panelEditSetNormalized(static_cast<std::uint32_t>(tag), v);
     const int switchIndex = switchIndexFor(static_cast<std::uint32_t>(tag));
     if (v >= 0.5 && switchIndex >= 0) plugin.triggerSwitch(switchIndex);
 }
 
 void PanelEditor::controlBeginEdit(CControl* control) {
     editedControl = control;
-    plugin.guiBeginGesture(static_cast<std::uint32_t>(control->getTag()));
+    plugin.panelEditBegin(static_cast<std::uint32_t>(control->getTag()));
 }
 
 void PanelEditor::controlEndEdit(CControl* control) {
     if (editedControl == control) editedControl = nullptr;
-    plugin.guiEndGesture(static_cast<std::uint32_t>(control->getTag()));
+    plugin.panelEditEnd(static_cast<std::uint32_t>(control->getTag()));
 }
 
 } // namespace fxcoreplug

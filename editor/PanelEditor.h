@@ -54,7 +54,7 @@ public:
     // One toggle built at a knob place.
     struct ToggleBinding {
         ToggleView* view;
-        std::int32_t kind;       // ControlNames::Slot: 2 switch toggle, 3 pot toggle, 4 mode toggle
+        ControlKind kind;        // SwToggle, PotToggle or Mode
         std::int32_t potIndex;   // the pot index of the place's id
         std::int32_t switchUp;   // switch 0..4 on while up; -1 none
         std::int32_t switchDown; // switch 0..4 on while down; -1 none
@@ -112,7 +112,7 @@ public:
 
 private:
     void buildControls();
-    void addToggle(const layouts::KnobSpec& place, std::int32_t kind, std::int32_t switchUp, std::int32_t switchDown);
+    void addToggle(const layouts::KnobSpec& place, ControlKind kind, std::int32_t switchUp, std::int32_t switchDown);
     // The lever position that shows the plug-in's current values; -1 to
     // leave the lever where it is.
     int wantedPosition(const ToggleBinding& binding) const;

@@ -104,13 +104,15 @@ const ControlNames& FXCorePlugin::EditorLink::activeControlNames() const { retur
 
 void FXCorePlugin::EditorLink::readUserDuty(float duty[2]) { plugin.core_.readUserDuty(duty); }
 
-void FXCorePlugin::EditorLink::guiBeginGesture(uint32_t id) { plugin.guiBeginGesture(id); }
+void FXCorePlugin::EditorLink::panelEditBegin(uint32_t id) { plugin.panelEditBegin(id); }
 
-void FXCorePlugin::EditorLink::guiSetParam(uint32_t id, double normalized) { plugin.guiSetParam(id, normalized); }
+void FXCorePlugin::EditorLink::panelEditSetNormalized(uint32_t id, double normalized) {
+    plugin.panelEditSetNormalized(id, normalized);
+}
 
-void FXCorePlugin::EditorLink::guiSetParamValue(uint32_t id, double value) { plugin.guiSetParamValue(id, value); }
+void FXCorePlugin::EditorLink::panelEditSetValue(uint32_t id, double value) { plugin.panelEditSetValue(id, value); }
 
-void FXCorePlugin::EditorLink::guiEndGesture(uint32_t id) { plugin.guiEndGesture(id); }
+void FXCorePlugin::EditorLink::panelEditEnd(uint32_t id) { plugin.panelEditEnd(id); }
 
 void FXCorePlugin::EditorLink::triggerSwitch(int index) { plugin.triggerSwitch(index); }
 

@@ -108,7 +108,7 @@ TEST(EditorRefresh, AProgramChangeWhileOpenKeepsTheViews) {
     h.editor().onTimer();
     EXPECT_EQ(e.controls, controls) << "no rebuild while open";
     ASSERT_EQ(e.toggles.size(), 1u);
-    EXPECT_EQ(e.toggles[0].kind, 3) << "still the pot toggle it was built as";
+    EXPECT_EQ(e.toggles[0].kind, ControlKind::PotToggle) << "still the pot toggle it was built as";
     h.setParam(kParamPot0 + 4, 0.0);
     e.onTimer();
     EXPECT_EQ(toggle->position(), 2);
@@ -122,7 +122,7 @@ TEST(EditorRefresh, AProgramChangeWhileOpenKeepsTheViews) {
     e.close();
     ASSERT_TRUE(e.open(reinterpret_cast<void*>(uintptr_t(h.window->id()))));
     EXPECT_EQ(e.toggles.size(), 1u);
-    EXPECT_EQ(e.toggles[0].kind, 2);
+    EXPECT_EQ(e.toggles[0].kind, ControlKind::SwToggle);
     EXPECT_TRUE(e.leds[0]->biColour);
 }
 

@@ -71,7 +71,7 @@ TEST(EditorWindow, TheShippedPedalsPanel) {
 
     ASSERT_EQ(e.toggles.size(), 1u);
     const PanelEditor::ToggleBinding& mode = e.toggles[0];
-    EXPECT_EQ(mode.kind, 4);
+    EXPECT_EQ(mode.kind, ControlKind::Mode);
     EXPECT_EQ(mode.potIndex, 4);
     EXPECT_EQ(mode.switchUp, -1);
     EXPECT_EQ(mode.switchDown, -1);

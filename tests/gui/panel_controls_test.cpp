@@ -32,16 +32,17 @@ TEST(EditorPanel, WhatStandsAtAPotPlaceFollowsItsName) {
         const char* potLine;
         std::vector<int32_t> tags; // knobs and footswitches
         int toggleTag;
-        int kind, switchUp, switchDown;
+        ControlKind kind;
+        int switchUp, switchDown;
     };
     const Case cases[] = {
-        {"", {100, 204}, kNoToggle, 0, -1, -1},
-        {"POT4 none", {100, 204}, kNoToggle, 0, -1, -1},
-        {"POT4 TONE", {100, 104, 204}, kNoToggle, 0, -1, -1},
-        {"POT4 mode Mode", {100, 204}, 402, 4, -1, -1},
-        {"POT4 pot-toggle RANGE", {100, 204}, 104, 3, -1, -1},
-        {"POT4 sw-toggle sw1 sw3 BOOST", {100, 204}, 104, 2, 1, 3},
-        {"POT4 sw-toggle sw4", {100, 204}, 104, 2, 4, -1},
+        {"", {100, 204}, kNoToggle, ControlKind::None, -1, -1},
+        {"POT4 none", {100, 204}, kNoToggle, ControlKind::None, -1, -1},
+        {"POT4 TONE", {100, 104, 204}, kNoToggle, ControlKind::None, -1, -1},
+        {"POT4 mode Mode", {100, 204}, 402, ControlKind::Mode, -1, -1},
+        {"POT4 pot-toggle RANGE", {100, 204}, 104, ControlKind::PotToggle, -1, -1},
+        {"POT4 sw-toggle sw1 sw3 BOOST", {100, 204}, 104, ControlKind::SwToggle, 1, 3},
+        {"POT4 sw-toggle sw4", {100, 204}, 104, ControlKind::SwToggle, 4, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.potLine);
