@@ -145,8 +145,6 @@ public:
     bool guiSetParent(const clap_window* window);
     bool guiShow();
     bool guiHide();
-    // A left click on the open editor at a panel point; reached by no host.
-    void guiClickForTesting(double x, double y);
     // The host's main loop calling back (Linux): timers and watched fds.
     void guiOnTimer(clap_id timerId);
     void guiOnFd(int fd, uint32_t flags);

@@ -90,10 +90,6 @@ bool FXCorePlugin::guiShow() { return editor_ != nullptr; }
 
 bool FXCorePlugin::guiHide() { return true; }
 
-void FXCorePlugin::guiClickForTesting(double x, double y) {
-    if (editor_) editor_->clickAt(x, y);
-}
-
 double FXCorePlugin::EditorLink::paramValue(uint32_t id) const { return plugin.paramValue(id); }
 
 int FXCorePlugin::EditorLink::selectedBankModeCount() const {
