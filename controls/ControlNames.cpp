@@ -37,32 +37,31 @@ bool isCombinedLedWord(const std::string& value) {
     return v == "CENTER" || v == "CENTRE" || v == "BICOLOR" || v == "BICOLOUR" || v == "COMBINED";
 }
 
-void applyPotLine(ControlNames::PotSlot& slot, const std::string& value) {
-    using Slot = ControlNames::Slot;
+void applyPotLine(ControlNames::PotPlace& place, const std::string& value) {
     std::string rest;
     const std::string word = fxcore::toUpperAscii(takeWord(value, rest));
     if (word == "NONE" || word == "-") {
-        slot.type = Slot::None;
+        place.kind = ControlKind::None;
     } else if (word == "MODE") {
-        slot.type = Slot::Mode;
-        slot.label = rest;
+        place.kind = ControlKind::Mode;
+        place.label = rest;
     } else if (word == "POT-TOGGLE" || word == "POTTOGGLE") {
-        slot.type = Slot::PotToggle;
-        slot.label = rest;
+        place.kind = ControlKind::PotToggle;
+        place.label = rest;
     } else if (word == "SW-TOGGLE" || word == "SWTOGGLE") {
-        slot.type = Slot::SwToggle;
+        place.kind = ControlKind::SwToggle;
         // Two switch words follow; one of another form is consumed all the
         // same and leaves its index alone.
-        for (int32_t* index : {&slot.switchUp, &slot.switchDown}) {
+        for (int32_t* index : {&place.switchUp, &place.switchDown}) {
             std::string after;
             const int n = numberedKeyword(fxcore::toUpperAscii(takeWord(rest, after)), "SW", 4);
             if (n >= 0) *index = n;
             rest = after;
         }
-        slot.label = rest;
+        place.label = rest;
     } else {
-        slot.type = Slot::Pot;
-        slot.label = value;
+        place.kind = ControlKind::Pot;
+        place.label = value;
     }
 }
 
@@ -117,13 +116,13 @@ ControlNames ControlNames::parse(const std::string& text) {
 bool ControlNames::potUsed(int n) const {
     if (!parsed) return validPot(n);
     if (!validPot(n)) return false;
-    const Slot t = pots[size_t(n)].type;
-    return t == Slot::Pot || t == Slot::PotToggle;
+    const ControlKind k = pots[size_t(n)].kind;
+    return k == ControlKind::Pot || k == ControlKind::PotToggle;
 }
 
-ControlNames::Slot ControlNames::potType(int n) const {
-    if (!validPot(n)) return Slot::None;
-    return parsed ? pots[size_t(n)].type : Slot::Pot;
+ControlKind ControlNames::potKind(int n) const {
+    if (!validPot(n)) return ControlKind::None;
+    return parsed ? pots[size_t(n)].kind : ControlKind::Pot;
 }
 
 std::string ControlNames::potName(int n) const {

@@ -15,18 +15,20 @@
 
 namespace fxcoreplug {
 
-struct ControlNames {
-    // What stands at one of the panel's six pot places.
-    enum class Slot : int32_t {
-        None = 0,      // nothing; the pot parameter is hidden
-        Pot = 1,       // a rotary knob
-        SwToggle = 2,  // a three-position toggle driving two switches
-        PotToggle = 3, // a three-position toggle setting the pot to fixed values
-        Mode = 4,      // the mode toggle (drives "Mode")
-    };
+// The kind of control that stands at one of the panel's six pot places.
+enum class ControlKind {
+    None,      // nothing; the pot parameter is hidden
+    Pot,       // a rotary knob
+    SwToggle,  // a three-position toggle driving two switches
+    PotToggle, // a three-position toggle setting the pot to fixed values
+    Mode,      // the mode toggle (drives "Mode")
+};
 
-    struct PotSlot {
-        Slot type = Slot::None;
+struct ControlNames {
+    // What one pot place holds: its control's kind and label, and the
+    // switches a switch toggle drives.
+    struct PotPlace {
+        ControlKind kind = ControlKind::None;
         std::string label;
         int32_t switchUp = -1;   // switch 0..4 on while the toggle is up; -1 none
         int32_t switchDown = -1; // switch 0..4 on while the toggle is down; -1 none
@@ -38,7 +40,7 @@ struct ControlNames {
     bool parsed = false;
     std::string title;
     std::string panel;
-    std::array<PotSlot, kPots> pots{};
+    std::array<PotPlace, kPots> pots{};
     std::array<std::string, kSwitches> switchLabels{};
     std::string tapLabel;
     std::string enableLabel;
@@ -48,10 +50,10 @@ struct ControlNames {
     static ControlNames parse(const std::string& text);
 
     // Pot numbers are 0..5 and switch numbers 0..4; a number outside reads
-    // as an empty place: not used, type None, and the default name built
+    // as an empty place: not used, kind None, and the default name built
     // from the number.
     bool potUsed(int n) const;
-    Slot potType(int n) const;
+    ControlKind potKind(int n) const;
     std::string potName(int n) const;
     std::string switchName(int n) const;
     std::string tapName() const;

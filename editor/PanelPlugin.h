@@ -31,15 +31,16 @@ public:
     // between, the previous fractions again.
     virtual void readUserDuty(float duty[2]) = 0;
 
-    // A user's edit of one control: begin, any number of values, end. The
-    // plug-in stores each value at once and passes all of it to the host.
-    virtual void guiBeginGesture(std::uint32_t id) = 0;
+    // A panel edit: the user's edit of one control, as begin, any number of
+    // values, end. The plug-in stores each value at once and passes all of
+    // it to the host.
+    virtual void panelEditBegin(std::uint32_t id) = 0;
     // A value 0..1 across the parameter's range (knobs, footswitches).
-    virtual void guiSetParam(std::uint32_t id, double normalized) = 0;
+    virtual void panelEditSetNormalized(std::uint32_t id, double normalized) = 0;
     // A value in the parameter's own range (toggles: switches, pot steps,
     // "Mode").
-    virtual void guiSetParamValue(std::uint32_t id, double value) = 0;
-    virtual void guiEndGesture(std::uint32_t id) = 0;
+    virtual void panelEditSetValue(std::uint32_t id, double value) = 0;
+    virtual void panelEditEnd(std::uint32_t id) = 0;
     // A press of switch index 0..5 ("SW0".."SW4", "TAP") for the firmware,
     // beside the switch's value.
     virtual void triggerSwitch(int index) = 0;

@@ -55,15 +55,15 @@ namespace fxcoreplug {
 class PanelEditor;
 
 // One queued panel edit: flags 1 gesture begin, 2 value, 4 gesture end.
-struct GuiChange {
+struct PanelEdit {
     uint32_t paramId = 0;
     double value = 0.0;
     uint8_t flags = 0;
 };
 
-inline constexpr uint8_t kGuiBegin = 1;
-inline constexpr uint8_t kGuiValue = 2;
-inline constexpr uint8_t kGuiEnd = 4;
+inline constexpr uint8_t kPanelEditBegin = 1;
+inline constexpr uint8_t kPanelEditValue = 2;
+inline constexpr uint8_t kPanelEditEnd = 4;
 
 // How long the pedal keeps sounding after its input stops, in samples (the
 // programs count samples, so the figure holds at every sample rate). The
@@ -85,7 +85,8 @@ static_assert(kTailSamples >= 524280, "the tail covers the trails fade after a b
 
 class FXCorePlugin {
 public:
-    static constexpr size_t kGuiRingSize = 256;
+    // The panel-edit ring's size; it holds one record fewer.
+    static constexpr size_t kPanelEditRingSize = 256;
 
     // Builds the plug-in on the compiled-in program table.
     explicit FXCorePlugin(const clap_host* host);
@@ -146,8 +147,6 @@ public:
     bool guiSetParent(const clap_window* window);
     bool guiShow();
     bool guiHide();
-    // A left click on the open editor at a panel point; reached by no host.
-    void guiClickForTesting(double x, double y);
     // The host's main loop calling back (Linux): timers and watched fds.
     void guiOnTimer(clap_id timerId);
     void guiOnFd(int fd, uint32_t flags);
@@ -163,10 +162,10 @@ public:
     int modeCountFor(int bank) const { return selector_.modeCountFor(bank); }
     // Panel edits: stored at once, and queued for the host as gesture and
     // value events (PluginPanelEdits.cpp).
-    void guiSetParam(uint32_t id, double normalized);
-    void guiSetParamValue(uint32_t id, double value);
-    void guiBeginGesture(uint32_t id);
-    void guiEndGesture(uint32_t id);
+    void panelEditSetNormalized(uint32_t id, double normalized);
+    void panelEditSetValue(uint32_t id, double value);
+    void panelEditBegin(uint32_t id);
+    void panelEditEnd(uint32_t id);
     // A panel press of switch index 0..5, from the next block.
     void triggerSwitch(int index) { switches_.trigger(index); }
 
@@ -194,10 +193,10 @@ private:
         int selectedBankModeCount() const override;
         const ControlNames& activeControlNames() const override;
         void readUserDuty(float duty[2]) override;
-        void guiBeginGesture(uint32_t id) override;
-        void guiSetParam(uint32_t id, double normalized) override;
-        void guiSetParamValue(uint32_t id, double value) override;
-        void guiEndGesture(uint32_t id) override;
+        void panelEditBegin(uint32_t id) override;
+        void panelEditSetNormalized(uint32_t id, double normalized) override;
+        void panelEditSetValue(uint32_t id, double value) override;
+        void panelEditEnd(uint32_t id) override;
         void triggerSwitch(int index) override;
 
     private:
@@ -249,7 +248,7 @@ private:
     ProgramApplier& applier_;  // the selector's audio side, held by the program check
     ParamsShown shown_;        // after selector_: it reads the slots' control names
     SwitchPulses switches_;
-    SpscRing<GuiChange, kGuiRingSize> panelEdits_; // main thread in, process or flush out
+    SpscRing<PanelEdit, kPanelEditRingSize> panelEdits_; // main thread in, process or flush out
     // The panel editor while the host has a GUI, and what it sees of this
     // object; the destructor closes the editor before any member goes.
     EditorLink editorLink_{*this};

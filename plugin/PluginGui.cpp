@@ -90,10 +90,6 @@ bool FXCorePlugin::guiShow() { return editor_ != nullptr; }
 
 bool FXCorePlugin::guiHide() { return true; }
 
-void FXCorePlugin::guiClickForTesting(double x, double y) {
-    if (editor_) editor_->clickAt(x, y);
-}
-
 double FXCorePlugin::EditorLink::paramValue(uint32_t id) const { return plugin.paramValue(id); }
 
 int FXCorePlugin::EditorLink::selectedBankModeCount() const {
@@ -104,13 +100,15 @@ const ControlNames& FXCorePlugin::EditorLink::activeControlNames() const { retur
 
 void FXCorePlugin::EditorLink::readUserDuty(float duty[2]) { plugin.core_.readUserDuty(duty); }
 
-void FXCorePlugin::EditorLink::guiBeginGesture(uint32_t id) { plugin.guiBeginGesture(id); }
+void FXCorePlugin::EditorLink::panelEditBegin(uint32_t id) { plugin.panelEditBegin(id); }
 
-void FXCorePlugin::EditorLink::guiSetParam(uint32_t id, double normalized) { plugin.guiSetParam(id, normalized); }
+void FXCorePlugin::EditorLink::panelEditSetNormalized(uint32_t id, double normalized) {
+    plugin.panelEditSetNormalized(id, normalized);
+}
 
-void FXCorePlugin::EditorLink::guiSetParamValue(uint32_t id, double value) { plugin.guiSetParamValue(id, value); }
+void FXCorePlugin::EditorLink::panelEditSetValue(uint32_t id, double value) { plugin.panelEditSetValue(id, value); }
 
-void FXCorePlugin::EditorLink::guiEndGesture(uint32_t id) { plugin.guiEndGesture(id); }
+void FXCorePlugin::EditorLink::panelEditEnd(uint32_t id) { plugin.panelEditEnd(id); }
 
 void FXCorePlugin::EditorLink::triggerSwitch(int index) { plugin.triggerSwitch(index); }
 

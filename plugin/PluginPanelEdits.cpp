@@ -9,28 +9,28 @@
 
 namespace fxcoreplug {
 
-void FXCorePlugin::guiSetParam(uint32_t id, double normalized) {
+void FXCorePlugin::panelEditSetNormalized(uint32_t id, double normalized) {
     const ParamDef* def = ParameterStore::defFor(id);
     if (!def) return;
     const double v = def->minValue + normalized * (def->maxValue - def->minValue);
     const std::optional<double> stored = params_.set(id, v);
     if (!stored) return; // not a number: nothing changes, nothing is sent
     // The mapped value, before clamping; the host is never sent an infinity.
-    queuePanelEdit(id, std::isfinite(v) ? v : *stored, kGuiValue);
+    queuePanelEdit(id, std::isfinite(v) ? v : *stored, kPanelEditValue);
 }
 
-void FXCorePlugin::guiSetParamValue(uint32_t id, double value) {
-    if (const std::optional<double> stored = params_.set(id, value)) queuePanelEdit(id, *stored, kGuiValue);
+void FXCorePlugin::panelEditSetValue(uint32_t id, double value) {
+    if (const std::optional<double> stored = params_.set(id, value)) queuePanelEdit(id, *stored, kPanelEditValue);
 }
 
-void FXCorePlugin::guiBeginGesture(uint32_t id) { queuePanelEdit(id, 0.0, kGuiBegin); }
+void FXCorePlugin::panelEditBegin(uint32_t id) { queuePanelEdit(id, 0.0, kPanelEditBegin); }
 
-void FXCorePlugin::guiEndGesture(uint32_t id) { queuePanelEdit(id, 0.0, kGuiEnd); }
+void FXCorePlugin::panelEditEnd(uint32_t id) { queuePanelEdit(id, 0.0, kPanelEditEnd); }
 
 // Producer: the main thread alone. A full ring (255 records) drops the record
 // and asks for no flush.
 void FXCorePlugin::queuePanelEdit(uint32_t id, double value, uint8_t flags) {
-    if (!panelEdits_.push(GuiChange{id, value, flags})) return;
+    if (!panelEdits_.push(PanelEdit{id, value, flags})) return;
     if (!host_ || !host_->get_extension) return;
     const auto* params = static_cast<const clap_host_params*>(host_->get_extension(host_, CLAP_EXT_PARAMS));
     if (params && params->request_flush) params->request_flush(host_);
@@ -38,10 +38,10 @@ void FXCorePlugin::queuePanelEdit(uint32_t id, double value, uint8_t flags) {
 
 // Consumer: `process` or the parameter flush, never both at once.
 void FXCorePlugin::drainPanelEdits(const clap_output_events* out) {
-    panelEdits_.drain([out](const GuiChange& change) {
-        if (change.flags & kGuiBegin) pushGestureEvent(out, CLAP_EVENT_PARAM_GESTURE_BEGIN, change.paramId);
-        if (change.flags & kGuiValue) pushParamValueEvent(out, change.paramId, change.value);
-        if (change.flags & kGuiEnd) pushGestureEvent(out, CLAP_EVENT_PARAM_GESTURE_END, change.paramId);
+    panelEdits_.drain([out](const PanelEdit& edit) {
+        if (edit.flags & kPanelEditBegin) pushGestureEvent(out, CLAP_EVENT_PARAM_GESTURE_BEGIN, edit.paramId);
+        if (edit.flags & kPanelEditValue) pushParamValueEvent(out, edit.paramId, edit.value);
+        if (edit.flags & kPanelEditEnd) pushGestureEvent(out, CLAP_EVENT_PARAM_GESTURE_END, edit.paramId);
     });
 }
 

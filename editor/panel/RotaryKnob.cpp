@@ -23,11 +23,16 @@ RotaryKnob::~RotaryKnob() noexcept {
     while (!frames.empty()) frames.pop_back();
 }
 
+int RotaryKnob::shownFrame() const {
+    if (frames.empty()) return -1;
+    const auto last = static_cast<long>(frames.size()) - 1;
+    const long index = std::lroundf(getValueNormalized() * static_cast<float>(last));
+    return static_cast<int>(index < 0 ? 0 : (index > last ? last : index));
+}
+
 void RotaryKnob::draw(CDrawContext* context) {
-    if (!frames.empty()) {
-        const auto last = static_cast<long>(frames.size()) - 1;
-        long index = std::lroundf(getValueNormalized() * static_cast<float>(last));
-        index = index < 0 ? 0 : (index > last ? last : index);
+    const int index = shownFrame();
+    if (index >= 0) {
         if (CBitmap* frame = frames[static_cast<size_t>(index)]) drawCentred(*context, *frame, getViewSize());
     }
     setDirty(false);

@@ -24,8 +24,10 @@ public:
                std::vector<VSTGUI::SharedPointer<VSTGUI::CBitmap>> frames);
     RotaryKnob(const RotaryKnob& other);
 
-    // Draws the frame lroundf(value x (frames - 1)) at its own size, centred;
-    // nothing without frames.
+    // The frame the value shows: lroundf(value x (frames - 1)), within the
+    // list; -1 without frames.
+    int shownFrame() const;
+    // Draws the shown frame at its own size, centred; nothing without frames.
     void draw(VSTGUI::CDrawContext* context) override;
 
     CLASS_METHODS(RotaryKnob, CKnob)

@@ -36,12 +36,15 @@ void ToggleView::setPosition(int p) {
     invalid();
 }
 
+CBitmap* ToggleView::shownPicture() const {
+    const int p = position();
+    return p == 0 ? upImage.get() : (p == positionCount - 1 ? downImage.get() : midImage.get());
+}
+
 void ToggleView::draw(CDrawContext* context) {
     context->setDrawMode(kAntiAliasing | kNonIntegralMode);
     context->setBitmapInterpolationQuality(BitmapInterpolationQuality::kHigh);
-    const int p = position();
-    CBitmap* picture = p == 0 ? upImage.get() : (p == positionCount - 1 ? downImage.get() : midImage.get());
-    if (picture) drawCentred(*context, *picture, getViewSize());
+    if (CBitmap* picture = shownPicture()) drawCentred(*context, *picture, getViewSize());
     setDirty(false);
 }
 

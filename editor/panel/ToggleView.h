@@ -23,6 +23,9 @@ public:
     int position() const;
     // Moves the lever (clamped into range) without telling the listener.
     void setPosition(int p);
+    // The picture of the lever's position (up, middle or down); null when
+    // that picture is missing.
+    VSTGUI::CBitmap* shownPicture() const;
 
     void draw(VSTGUI::CDrawContext* context) override;
     // A left click selects the position of the horizontal band it falls in.

@@ -26,19 +26,19 @@ void FakePanelPlugin::readUserDuty(float out[2]) {
     ++dutyReads;
 }
 
-void FakePanelPlugin::guiBeginGesture(uint32_t id) { calls.push_back(beginCall(id)); }
+void FakePanelPlugin::panelEditBegin(uint32_t id) { calls.push_back(beginCall(id)); }
 
-void FakePanelPlugin::guiSetParam(uint32_t id, double normalized) {
+void FakePanelPlugin::panelEditSetNormalized(uint32_t id, double normalized) {
     values[id] = normalized;
     calls.push_back(setCall(id, normalized));
 }
 
-void FakePanelPlugin::guiSetParamValue(uint32_t id, double value) {
+void FakePanelPlugin::panelEditSetValue(uint32_t id, double value) {
     values[id] = value;
     calls.push_back(setValueCall(id, value));
 }
 
-void FakePanelPlugin::guiEndGesture(uint32_t id) { calls.push_back(endCall(id)); }
+void FakePanelPlugin::panelEditEnd(uint32_t id) { calls.push_back(endCall(id)); }
 
 void FakePanelPlugin::triggerSwitch(int index) { calls.push_back(triggerCall(index)); }
 

@@ -43,12 +43,12 @@ public:
     int selectedBankModeCount() const override { return modeCount; }
     const fxcoreplug::ControlNames& activeControlNames() const override { return names; }
     void readUserDuty(float duty[2]) override;
-    void guiBeginGesture(uint32_t id) override;
+    void panelEditBegin(uint32_t id) override;
     // Stores `normalized` as the value: the panel's knobs and footswitches
     // drive parameters whose range is 0..1.
-    void guiSetParam(uint32_t id, double normalized) override;
-    void guiSetParamValue(uint32_t id, double value) override;
-    void guiEndGesture(uint32_t id) override;
+    void panelEditSetNormalized(uint32_t id, double normalized) override;
+    void panelEditSetValue(uint32_t id, double value) override;
+    void panelEditEnd(uint32_t id) override;
     void triggerSwitch(int index) override;
 
     // The calls logged since the last take; the log starts afresh.

@@ -15,8 +15,6 @@
 #include "TestPrograms.h"
 #include "X11Window.h"
 
-#include "vstgui/lib/controls/ccontrol.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -53,12 +51,8 @@ public:
     bool open();
     fxcoreplug::PanelEditor& editor() { return *plugin->panelEditor(); }
 
-    // The editor's control with this tag (knobs and footswitches), or null.
-    VSTGUI::CControl* control(int32_t tag) { return controlWithTag(editor(), tag); }
-    // Sends a mouse event through the editor's frame, as the window system would.
-    void mouseDown(double x, double y) { fxtest::mouseDown(editor(), x, y); }
-    void mouseMove(double x, double y) { fxtest::mouseMove(editor(), x, y); } // with the left button held
-    void mouseUp(double x, double y) { fxtest::mouseUp(editor(), x, y); }
+    // What the open editor's control with this tag shows; a failure without one.
+    fxcoreplug::ShownControl control(int32_t tag) { return shownControl(editor(), tag); }
 
     // One block of `frames` frames with an output list; the events it sent.
     std::vector<HostEvent> process(uint32_t frames = 256);

@@ -51,13 +51,7 @@ bool PanelHarness::open() {
     return editor.open(reinterpret_cast<void*>(uintptr_t(window->id())));
 }
 
-fxcoreplug::ToggleView* PanelHarness::toggle() {
-    if (editor.toggles.size() != 1) {
-        ADD_FAILURE() << editor.toggles.size() << " toggles";
-        return nullptr;
-    }
-    return editor.toggles[0].view;
-}
+bool PanelHarness::openAgain() { return window && editor.open(reinterpret_cast<void*>(uintptr_t(window->id()))); }
 
 PanelCalls PanelHarness::click(double x, double y) {
     const size_t before = plugin.calls.size();

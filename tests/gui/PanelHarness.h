@@ -10,7 +10,6 @@
 #include "MainLoop.h"
 #include "PanelEditor.h"
 #include "PanelTestSupport.h"
-#include "ToggleView.h"
 #include "X11Window.h"
 
 #include <clap/plugin.h>
@@ -32,12 +31,15 @@ public:
     // The editor into a new window; false (with a failure for a window that
     // would not open) when either fails.
     bool open();
+    // The editor into the window of the last `open` again (open or closed).
+    bool openAgain();
 
-    // The open editor's control with this tag (knobs and footswitches), or null.
-    VSTGUI::CControl* control(int32_t tag) { return controlWithTag(editor, tag); }
-    // The view of the open editor's only toggle; a failure and null without one.
-    fxcoreplug::ToggleView* toggle();
-    // A left click through the frame; the calls it made (they stay in the log).
+    // What the open editor's control with this tag shows; a failure without one.
+    fxcoreplug::ShownControl control(int32_t tag) const { return shownControl(editor, tag); }
+    // The lever position of the open editor's only toggle; a failure and -1
+    // without one.
+    int leverPosition() const { return fxtest::leverPosition(editor); }
+    // A left click at a panel point; the calls it made (they stay in the log).
     PanelCalls click(double x, double y);
 
     FakePanelPlugin plugin;

@@ -2,12 +2,12 @@
 
 #include "PanelLayouts.h"
 
-#include "vstgui/lib/cframe.h"
-#include "vstgui/lib/events.h"
-
+#include <cmath>
 #include <cstdlib>
 
 namespace fxtest {
+
+using fxcoreplug::ShownControl;
 
 bool hasDisplay() {
     const char* display = std::getenv("DISPLAY");
@@ -22,25 +22,36 @@ std::unique_ptr<fxhost::X11Window> openPanelWindow() {
     return window;
 }
 
-VSTGUI::CControl* controlWithTag(const fxcoreplug::PanelEditor& editor, int32_t tag) {
-    for (VSTGUI::CControl* c : editor.controls)
-        if (c->getTag() == tag) return c;
-    return nullptr;
+ShownControl shownControl(const fxcoreplug::PanelEditor& editor, int32_t tag) {
+    if (const std::optional<ShownControl> shown = editor.control(tag)) return *shown;
+    ADD_FAILURE() << "no control " << tag << " on the panel";
+    return ShownControl{ShownControl::Type::Knob, -1, {}, std::nanf(""), {}, -1, 0, nullptr, false};
 }
 
-void mouseDown(fxcoreplug::PanelEditor& editor, double x, double y) {
-    VSTGUI::MouseDownEvent event(VSTGUI::CPoint(x, y), VSTGUI::MouseButton::Left);
-    editor.frame->dispatchEvent(event);
+std::vector<int32_t> tagsOf(const fxcoreplug::PanelEditor& editor, ShownControl::Type type) {
+    std::vector<int32_t> tags;
+    for (const ShownControl& c : editor.controls())
+        if (c.type == type) tags.push_back(c.tag);
+    return tags;
 }
 
-void mouseMove(fxcoreplug::PanelEditor& editor, double x, double y) {
-    VSTGUI::MouseMoveEvent event(VSTGUI::CPoint(x, y), VSTGUI::MouseButton::Left);
-    editor.frame->dispatchEvent(event);
+std::vector<int32_t> knobAndFootswitchTags(const fxcoreplug::PanelEditor& editor) {
+    std::vector<int32_t> tags;
+    for (const ShownControl& c : editor.controls())
+        if (c.type != ShownControl::Type::Toggle) tags.push_back(c.tag);
+    return tags;
 }
 
-void mouseUp(fxcoreplug::PanelEditor& editor, double x, double y) {
-    VSTGUI::MouseUpEvent event(VSTGUI::CPoint(x, y), VSTGUI::MouseButton::Left);
-    editor.frame->dispatchEvent(event);
+int leverPosition(const fxcoreplug::PanelEditor& editor) {
+    int position = -1, toggles = 0;
+    for (const ShownControl& c : editor.controls()) {
+        if (c.type != ShownControl::Type::Toggle) continue;
+        position = c.frame;
+        ++toggles;
+    }
+    if (toggles == 1) return position;
+    ADD_FAILURE() << toggles << " toggles";
+    return -1;
 }
 
 } // namespace fxtest

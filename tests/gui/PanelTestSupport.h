@@ -1,18 +1,17 @@
 #pragma once
 
 // What the editor's tests in X11 windows share, with the plug-in or with a
-// fake of it: the display check, places on the shipped pedal's panel, and
-// the window system's mouse events sent through an editor's frame.
+// fake of it: the display check, places on the shipped pedal's panel, a
+// window to open an editor into, and readings of what an editor shows.
 
 #include "PanelEditor.h"
 #include "X11Window.h"
-
-#include "vstgui/lib/controls/ccontrol.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Ends the test as skipped when there is no X display to open windows on.
 #define FXTEST_REQUIRE_DISPLAY()                                                                                       \
@@ -37,13 +36,15 @@ inline constexpr double kToggleTopHalfY = 200, kToggleBottomHalfY = 230;
 // test failure, when the X server gives none.
 std::unique_ptr<fxhost::X11Window> openPanelWindow();
 
-// The open editor's control with this tag (knobs and footswitches), or null.
-VSTGUI::CControl* controlWithTag(const fxcoreplug::PanelEditor& editor, int32_t tag);
-
-// A left-button mouse event through the open editor's frame, as the window
-// system would send it; a move is made with the button held.
-void mouseDown(fxcoreplug::PanelEditor& editor, double x, double y);
-void mouseMove(fxcoreplug::PanelEditor& editor, double x, double y);
-void mouseUp(fxcoreplug::PanelEditor& editor, double x, double y);
+// What the open editor's control with this tag shows; a test failure, and a
+// record of tag -1 with no value, without one.
+fxcoreplug::ShownControl shownControl(const fxcoreplug::PanelEditor& editor, int32_t tag);
+// The tags of the open editor's controls of one type, in the panel's order.
+std::vector<int32_t> tagsOf(const fxcoreplug::PanelEditor& editor, fxcoreplug::ShownControl::Type type);
+// The tags of its knobs and footswitches, in the panel's order.
+std::vector<int32_t> knobAndFootswitchTags(const fxcoreplug::PanelEditor& editor);
+// The lever position of the open editor's only toggle (0 up); a test
+// failure, and -1, without exactly one.
+int leverPosition(const fxcoreplug::PanelEditor& editor);
 
 } // namespace fxtest

@@ -1,9 +1,8 @@
 // What the host's window shows, read back from the X server while the host's
 // main loop and the audio run side by side: the LED that the firmware lights,
-// and two editors that share one process.
+// and two editors that share one process. (The panel and a knob drawn, on a
+// fake of the plug-in: panel_refresh_test.cpp.)
 #include "GuiTestSupport.h"
-
-#include "LedView.h"
 
 #include <chrono>
 #include <sstream>
@@ -54,52 +53,16 @@ TEST(EditorScreen, TheLedIsLitWhileEngagedAndDarkWhileBypassed) {
     ASSERT_TRUE(h.open());
     Rgb seen{};
     ASSERT_TRUE(runUntilPixel(h, kLedX, kLedY, litBlue, seen)) << "engaged: lit; seen " << text(seen);
-    EXPECT_GT(h.editor().leds[0]->brightness, 0.99f);
+    EXPECT_GT(h.editor().leds().at(0).brightness, 0.99f);
 
     // A click on the footswitch toggles bypass: USER0 goes off.
-    h.plugin->guiClickForTesting(kFootswitchX, kFootswitchY);
+    h.editor().clickAt(kFootswitchX, kFootswitchY);
     ASSERT_TRUE(runUntilPixel(h, kLedX, kLedY, dark, seen)) << "bypassed: dark; seen " << text(seen);
-    EXPECT_EQ(h.editor().leds[0]->brightness, 0.f);
+    EXPECT_EQ(h.editor().leds().at(0).brightness, 0.f);
 
     // And back.
-    h.plugin->guiClickForTesting(kFootswitchX, kFootswitchY);
+    h.editor().clickAt(kFootswitchX, kFootswitchY);
     EXPECT_TRUE(runUntilPixel(h, kLedX, kLedY, litBlue, seen)) << "engaged again: lit; seen " << text(seen);
-}
-
-// Runs the main loop until two captures in a row agree (the frame has done
-// drawing) and `done` holds for them; the last capture.
-template <typename Done>
-std::optional<fxhost::Image> settledCapture(EditorHarness& h, Done&& done) {
-    std::optional<fxhost::Image> last, image;
-    const bool settled = h.loop.runUntil(
-        [&] {
-            last = std::move(image);
-            image = h.window->capture();
-            return image && last && image->pixels == last->pixels && done(*image);
-        },
-        5s);
-    return settled ? image : std::nullopt;
-}
-
-TEST(EditorScreen, ThePanelAndItsKnobsAreDrawn) {
-    FXTEST_REQUIRE_DISPLAY();
-    EditorHarness h;
-    ASSERT_TRUE(h.open());
-    const auto before = settledCapture(h, [](const fxhost::Image& image) { return !dark(image.at(20, 400)); });
-    ASSERT_TRUE(before) << "the panel picture shows";
-    // POT0 turned fully up: its knob's picture turns, and nothing else moves.
-    const auto inKnob = [](uint32_t x, uint32_t y) { return x >= 55 && x <= 129 && y >= 58 && y <= 132; };
-    const auto changes = [&](const fxhost::Image& after, bool knob) {
-        int count = 0;
-        for (uint32_t y = 0; y < 722; ++y)
-            for (uint32_t x = 0; x < 394; ++x)
-                if (inKnob(x, y) == knob && !(before->at(x, y) == after.at(x, y))) ++count;
-        return count;
-    };
-    h.setParam(kParamPot0, 1.0);
-    const auto after = settledCapture(h, [&](const fxhost::Image& image) { return changes(image, true) > 100; });
-    ASSERT_TRUE(after) << "the knob at (92, 95) turned";
-    EXPECT_EQ(changes(*after, false), 0);
 }
 
 TEST(EditorScreen, TwoEditorsInOneProcessAndTheFirstPlugInGoes) {
@@ -114,8 +77,7 @@ TEST(EditorScreen, TwoEditorsInOneProcessAndTheFirstPlugInGoes) {
     EXPECT_TRUE(second.host.timers.empty());
     first->loop.add(second.host, &second.plugin->clapPlugin);
     second.setParam(kParamPot0 + 1, 0.125);
-    ASSERT_TRUE(
-        first->loop.runUntil([&] { return second.control(kParamPot0 + 1)->getValueNormalized() == 0.125f; }, 5s))
+    ASSERT_TRUE(first->loop.runUntil([&] { return second.control(kParamPot0 + 1).value == 0.125f; }, 5s))
         << "the second editor refreshes through the first host's loop";
 
     // The first plug-in goes, editor open: its host is left with nothing,
@@ -125,8 +87,7 @@ TEST(EditorScreen, TwoEditorsInOneProcessAndTheFirstPlugInGoes) {
     EXPECT_EQ(second.host.fds.size(), 1u);
     EXPECT_FALSE(second.host.timers.empty());
     second.setParam(kParamPot0 + 1, 0.75);
-    EXPECT_TRUE(
-        second.loop.runUntil([&] { return second.control(kParamPot0 + 1)->getValueNormalized() == 0.75f; }, 5s));
+    EXPECT_TRUE(second.loop.runUntil([&] { return second.control(kParamPot0 + 1).value == 0.75f; }, 5s));
     Rgb seen{};
     EXPECT_TRUE(runUntilPixel(second, kLedX, kLedY, litBlue, seen)) << "still drawing; seen " << text(seen);
 }

@@ -80,7 +80,7 @@ TEST(GuiExtension, CreateTwiceKeepsOneEditorAndDestroyDeletesIt) {
     PanelEditor* first = h.plugin->panelEditor();
     ASSERT_TRUE(gui->create(p, "x11", false));
     EXPECT_EQ(h.plugin->panelEditor(), first);
-    EXPECT_EQ(first->frame, nullptr) << "create does not open";
+    EXPECT_FALSE(first->isOpen()) << "create does not open";
     gui->destroy(p);
     EXPECT_EQ(h.plugin->panelEditor(), nullptr);
     gui->destroy(p);
@@ -97,8 +97,6 @@ TEST(GuiExtension, WithoutAnEditorParentAndShowAreRefused) {
     EXPECT_FALSE(gui->set_parent(p, &window));
     EXPECT_FALSE(gui->show(p));
     EXPECT_TRUE(gui->hide(p));
-    h.plugin->guiClickForTesting(fxtest::kFootswitchX, fxtest::kFootswitchY); // no editor: nothing
-    EXPECT_EQ(h.plugin->queuedPanelEdits(), 0u);
 
     FXTEST_REQUIRE_DISPLAY();
     ASSERT_TRUE(gui->create(p, "x11", false));
@@ -107,7 +105,7 @@ TEST(GuiExtension, WithoutAnEditorParentAndShowAreRefused) {
     EXPECT_FALSE(gui->set_parent(p, nullptr));
     window.x11 = 0; // no window
     EXPECT_FALSE(gui->set_parent(p, &window));
-    EXPECT_EQ(h.plugin->panelEditor()->frame, nullptr);
+    EXPECT_FALSE(h.plugin->panelEditor()->isOpen());
 }
 
 TEST(GuiExtension, OneFixedSize) {
@@ -140,7 +138,10 @@ TEST(GuiExtension, OneFixedSize) {
         EXPECT_FALSE(gui->set_transient(p, nullptr));
         gui->suggest_title(p, "a title");
     }
-    EXPECT_EQ(h.plugin->panelEditor()->scale, 1.0) << "set_scale leaves the editor's scale";
+    uint32_t width = 1, height = 1;
+    EXPECT_TRUE(gui->get_size(p, &width, &height));
+    EXPECT_EQ(width, 394u) << "set_scale leaves the editor's size";
+    EXPECT_EQ(height, 722u);
 }
 
 TEST(GuiExtension, TimerAndFdExtensionsAreOffered) {

@@ -3,10 +3,9 @@
 // trigger, and each toggle's positions as the values of its parameters.
 #include "PanelHarness.h"
 
+#include "FootswitchView.h"
 #include "ParamIds.h"
-
-#include "vstgui/lib/cframe.h"
-#include "vstgui/lib/events.h"
+#include "RotaryKnob.h"
 
 #include <string>
 #include <vector>
@@ -23,20 +22,21 @@ TEST(EditorEdits, AKnobDragIsOneGestureOfRisingValues) {
     PanelHarness h(kSolvey);
     h.plugin.values[kParamPot0] = 0.5;
     ASSERT_TRUE(h.open());
-    VSTGUI::CControl* knob = h.control(kParamPot0);
-    ASSERT_NE(knob, nullptr);
 
-    mouseDown(h.editor, 92, 95);
-    EXPECT_EQ(h.editor.editedControl, knob);
-    for (int step = 1; step <= 5; ++step) mouseMove(h.editor, 92, 95 - 10 * step); // upwards: higher
-    // The refresh leaves the knob being dragged alone, whatever its value says.
-    const float dragged = knob->getValueNormalized();
+    h.editor.pressAt(92, 95);
+    // From the press on, the refresh leaves the knob being dragged alone,
+    // whatever its value says.
+    h.plugin.values[kParamPot0] = 0.9;
+    h.editor.onTimer();
+    EXPECT_FLOAT_EQ(h.control(kParamPot0).value, 0.5f);
+    h.plugin.values[kParamPot0] = 0.5;
+    for (int step = 1; step <= 5; ++step) h.editor.dragTo(92, 95 - 10 * step); // upwards: higher
+    const float dragged = h.control(kParamPot0).value;
     h.plugin.values[kParamPot0] = 0.05;
     h.editor.onTimer();
-    EXPECT_EQ(knob->getValueNormalized(), dragged);
+    EXPECT_EQ(h.control(kParamPot0).value, dragged);
     h.plugin.values[kParamPot0] = dragged;
-    mouseUp(h.editor, 92, 45);
-    EXPECT_EQ(h.editor.editedControl, nullptr);
+    h.editor.releaseAt(92, 45);
 
     const PanelCalls calls = h.plugin.takeCalls();
     ASSERT_GE(calls.size(), 3u);
@@ -54,7 +54,7 @@ TEST(EditorEdits, AKnobDragIsOneGestureOfRisingValues) {
     // Once the drag has ended the refresh follows the value again.
     h.plugin.values[kParamPot0] = 0.2;
     h.editor.onTimer();
-    EXPECT_FLOAT_EQ(knob->getValueNormalized(), 0.2f);
+    EXPECT_FLOAT_EQ(h.control(kParamPot0).value, 0.2f);
 }
 
 TEST(EditorEdits, AFootswitchPressTriggersItsSwitch) {
@@ -82,40 +82,54 @@ TEST(EditorEdits, ClicksBesideTheControlsAndRightClicksSendNothing) {
     PanelHarness h(kSolvey + "POT4 mode Mode");
     ASSERT_TRUE(h.open());
     EXPECT_TRUE(h.click(20, 400).empty()) << "bare panel";
-    VSTGUI::MouseDownEvent right(VSTGUI::CPoint(kFootswitchX, kFootswitchY), VSTGUI::MouseButton::Right);
-    h.editor.frame->dispatchEvent(right);
-    VSTGUI::MouseDownEvent rightOnToggle(VSTGUI::CPoint(kToggleX, kToggleUpY), VSTGUI::MouseButton::Right);
-    h.editor.frame->dispatchEvent(rightOnToggle);
+    h.editor.clickAt(kFootswitchX, kFootswitchY, PanelEditor::Button::Right);
+    h.editor.clickAt(kToggleX, kToggleUpY, PanelEditor::Button::Right);
     EXPECT_TRUE(h.plugin.calls.empty());
+    EXPECT_EQ(h.leverPosition(), 1) << "the lever stays where it was";
 }
 
-// The mode each click on the mode toggle sends, in order, for a bank of
-// `modes` modes; -1 for a click on the position shown, which sends nothing.
+// What each click on the mode toggle does, in order, for a bank of `modes`
+// modes: the mode it sends (-1 for a click on the position shown, which sends
+// nothing) and where it leaves the lever; then where the next refresh puts
+// the lever.
+struct ModeClick {
+    double y;
+    int mode;
+    int position;
+};
 struct ModeClicks {
     int modes;
-    std::vector<std::pair<double, int>> clicks; // y, mode sent
+    std::vector<ModeClick> clicks;
+    int positionAfterRefresh;
 };
 
 TEST(EditorEdits, TheModeToggleSendsTheModeOfEachPosition) {
     FXTEST_REQUIRE_DISPLAY();
     const ModeClicks cases[] = {
         // Three positions: up mode 2, middle mode 0, down mode 1.
-        {3, {{kToggleUpY, 2}, {kToggleMiddleY, 0}, {kToggleDownY, 1}, {kToggleDownY, -1}, {kToggleUpY, 2}}},
+        {3,
+         {{kToggleUpY, 2, 0}, {kToggleMiddleY, 0, 1}, {kToggleDownY, 1, 2}, {kToggleDownY, -1, 2}, {kToggleUpY, 2, 0}},
+         0},
         // Two: the lever without its top position, up mode 0, down mode 1.
-        {2, {{kToggleBottomHalfY, 1}, {kToggleTopHalfY, 0}, {kToggleTopHalfY, -1}}},
-        // A bank of one mode: down sends mode 0 too, never a mode it lacks.
-        {1, {{kToggleBottomHalfY, 0}}},
+        {2, {{kToggleBottomHalfY, 1, 1}, {kToggleTopHalfY, 0, 0}, {kToggleTopHalfY, -1, 0}}, 0},
+        // A bank of one mode: down sends mode 0 too, never a mode it lacks,
+        // and the refresh puts the lever back to the one mode there is.
+        {1, {{kToggleBottomHalfY, 0, 1}}, 0},
     };
     for (const ModeClicks& c : cases) {
         PanelHarness h(kSolvey + "POT4 mode Mode");
         h.plugin.modeCount = c.modes;
         ASSERT_TRUE(h.open());
-        for (const auto& [y, mode] : c.clicks) {
+        for (const ModeClick& click : c.clicks) {
             const PanelCalls expected =
-                mode < 0 ? PanelCalls{}
-                         : PanelCalls{beginCall(kParamMode), setValueCall(kParamMode, mode), endCall(kParamMode)};
-            EXPECT_EQ(h.click(kToggleX, y), expected) << c.modes << " modes, y " << y;
+                click.mode < 0
+                    ? PanelCalls{}
+                    : PanelCalls{beginCall(kParamMode), setValueCall(kParamMode, click.mode), endCall(kParamMode)};
+            EXPECT_EQ(h.click(kToggleX, click.y), expected) << c.modes << " modes, y " << click.y;
+            EXPECT_EQ(h.leverPosition(), click.position) << c.modes << " modes, y " << click.y;
         }
+        h.editor.onTimer();
+        EXPECT_EQ(h.leverPosition(), c.positionAfterRefresh) << c.modes << " modes";
     }
 }
 
@@ -148,15 +162,17 @@ TEST(EditorEdits, ASwitchToggleHoldsBothOfItsSwitchesWithoutPressingThem) {
     EXPECT_EQ(bare.click(kToggleX, kToggleUpY), (PanelCalls{beginCall(place), endCall(place)})) << "no switches";
 }
 
+// The listener calls as VSTGUI's controls make them, from controls made here
+// with the tags of the panel's own: the editor goes by the tag.
 TEST(EditorEdits, ListenerCallsByControl) {
     FXTEST_REQUIRE_DISPLAY();
     PanelHarness h("PANEL larkspin\nPOT2 MIX");
     ASSERT_TRUE(h.open());
     PanelEditor& e = h.editor;
-    VSTGUI::CControl* knob = h.control(kParamPot0 + 2);
-    VSTGUI::CControl* footswitch = h.control(kParamSw0 + 4);
-    VSTGUI::CControl* tap = h.control(kParamTap);
-    ASSERT_TRUE(knob && footswitch && tap);
+    const VSTGUI::CRect area(0, 0, 40, 40);
+    const auto knob = VSTGUI::makeOwned<RotaryKnob>(area, nullptr, int32_t(kParamPot0 + 2), FrameList{});
+    const auto footswitch = VSTGUI::makeOwned<FootswitchView>(area, nullptr, int32_t(kParamSw0 + 4), nullptr, true);
+    const auto tap = VSTGUI::makeOwned<FootswitchView>(area, nullptr, int32_t(kParamTap), nullptr, true);
     // A knob's value goes out alone; a footswitch's presses its switch from
     // half way up.
     struct Case {
@@ -178,13 +194,20 @@ TEST(EditorEdits, ListenerCallsByControl) {
         EXPECT_EQ(h.plugin.takeCalls(), c.calls) << c.control->getTag() << " at " << c.value;
     }
     // Gestures carry the control's tag; an end clears the edited control
-    // only when it is the one being edited.
+    // only when it is the one being edited: until then the refresh leaves
+    // the panel's MIX knob alone.
+    h.plugin.values[kParamPot0 + 2] = 0.25;
+    e.onTimer();
     e.controlBeginEdit(knob);
-    EXPECT_EQ(e.editedControl, knob);
+    h.plugin.values[kParamPot0 + 2] = 0.75;
+    e.onTimer();
+    EXPECT_FLOAT_EQ(h.control(kParamPot0 + 2).value, 0.25f) << "being edited";
     e.controlEndEdit(footswitch);
-    EXPECT_EQ(e.editedControl, knob);
+    e.onTimer();
+    EXPECT_FLOAT_EQ(h.control(kParamPot0 + 2).value, 0.25f) << "still being edited";
     e.controlEndEdit(knob);
-    EXPECT_EQ(e.editedControl, nullptr);
+    e.onTimer();
+    EXPECT_FLOAT_EQ(h.control(kParamPot0 + 2).value, 0.75f) << "no longer edited";
     EXPECT_EQ(h.plugin.takeCalls(), (PanelCalls{beginCall(102), endCall(204), endCall(102)}));
 }
 

@@ -1,14 +1,14 @@
 // The editor's 33 ms refresh, on a fake of the plug-in (ticked by hand, and
-// once on the host's main loop): knobs and footswitches follow their values,
-// each toggle shows the position its values select, and the LEDs glow with
-// the user outputs' duties.
+// on the host's main loop): knobs and footswitches follow their values, each
+// toggle shows the position its values select, the LEDs glow with the user
+// outputs' duties, and the window shows it.
 #include "PanelHarness.h"
 
-#include "LedView.h"
 #include "PanelLayouts.h"
 #include "ParamIds.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace {
@@ -24,8 +24,6 @@ TEST(EditorFollows, KnobsAndFootswitchesFollowTheirValuesBeyondTheTolerance) {
     FXTEST_REQUIRE_DISPLAY();
     PanelHarness h(namesWithPlace4("mode Mode"));
     ASSERT_TRUE(h.open());
-    VSTGUI::CControl* knob = h.control(kParamPot0 + 3);
-    VSTGUI::CControl* footswitch = h.control(kParamSw0 + 4);
     struct Case {
         double value;
         float shown;
@@ -33,21 +31,18 @@ TEST(EditorFollows, KnobsAndFootswitchesFollowTheirValuesBeyondTheTolerance) {
     for (const Case& c : {Case{0.8, 0.8f}, Case{0.80009, 0.8f}, Case{0.8002, 0.8002f}, Case{0.0, 0.0f}}) {
         h.plugin.values[kParamPot0 + 3] = c.value;
         h.editor.onTimer();
-        EXPECT_FLOAT_EQ(knob->getValueNormalized(), c.shown) << c.value;
+        EXPECT_FLOAT_EQ(h.control(kParamPot0 + 3).value, c.shown) << c.value;
     }
     h.plugin.values[kParamSw0 + 4] = 1.0;
     h.editor.onTimer();
-    EXPECT_EQ(footswitch->getValueNormalized(), 1.f);
-
-    // syncFromPlugin sets every knob and footswitch at once, the tolerance
-    // aside, and leaves the toggles.
-    h.plugin.values[kParamPot0 + 3] = 0.00005;
-    h.plugin.values[kParamSw0 + 4] = 0.0;
-    h.plugin.values[kParamMode] = 2;
-    h.editor.syncFromPlugin();
-    EXPECT_FLOAT_EQ(knob->getValueNormalized(), 0.00005f);
-    EXPECT_EQ(footswitch->getValueNormalized(), 0.f);
-    EXPECT_EQ(h.editor.toggles[0].view->position(), 1);
+    EXPECT_EQ(h.control(kParamSw0 + 4).value, 1.f);
+    // The knob shows the frame of its value, of its 128.
+    h.plugin.values[kParamPot0 + 3] = 0.5;
+    h.editor.onTimer();
+    EXPECT_EQ(h.control(kParamPot0 + 3).frame, 64);
+    h.plugin.values[kParamPot0 + 3] = 1.0;
+    h.editor.onTimer();
+    EXPECT_EQ(h.control(kParamPot0 + 3).frame, 127);
     EXPECT_TRUE(h.plugin.calls.empty()) << "the refresh sends nothing";
 }
 
@@ -66,12 +61,10 @@ TEST(EditorFollows, TheModeToggleShowsTheMode) {
         PanelHarness h(namesWithPlace4("mode Mode"));
         h.plugin.modeCount = c.modes;
         ASSERT_TRUE(h.open());
-        ToggleView* toggle = h.toggle();
-        ASSERT_NE(toggle, nullptr);
         for (const auto& [mode, position] : c.steps) {
             h.plugin.values[kParamMode] = mode;
             h.editor.onTimer();
-            EXPECT_EQ(toggle->position(), position) << c.modes << " modes, mode " << mode;
+            EXPECT_EQ(h.leverPosition(), position) << c.modes << " modes, mode " << mode;
         }
         EXPECT_TRUE(h.plugin.calls.empty());
     }
@@ -81,14 +74,12 @@ TEST(EditorFollows, APotToggleShowsTheNearestOfItsThreeValues) {
     FXTEST_REQUIRE_DISPLAY();
     PanelHarness h(namesWithPlace4("pot-toggle RANGE"));
     ASSERT_TRUE(h.open());
-    ToggleView* toggle = h.toggle();
-    ASSERT_NE(toggle, nullptr);
     // Up 0.5, middle 1, down 0; ties go to the upper position.
     const std::pair<double, int> cases[] = {{0.5, 0}, {1.0, 1}, {0.0, 2}, {0.2, 2}, {0.25, 0}, {0.75, 0}, {0.76, 1}};
     for (const auto& [value, position] : cases) {
         h.plugin.values[kParamPot0 + 4] = value;
         h.editor.onTimer();
-        EXPECT_EQ(toggle->position(), position) << value;
+        EXPECT_EQ(h.leverPosition(), position) << value;
     }
 }
 
@@ -96,8 +87,6 @@ TEST(EditorFollows, ASwitchToggleShowsWhichOfItsSwitchesIsOn) {
     FXTEST_REQUIRE_DISPLAY();
     PanelHarness h(namesWithPlace4("sw-toggle sw1 sw3 BOOST"));
     ASSERT_TRUE(h.open());
-    ToggleView* toggle = h.toggle();
-    ASSERT_NE(toggle, nullptr);
     struct Case {
         double sw1, sw3;
         int position;
@@ -107,32 +96,33 @@ TEST(EditorFollows, ASwitchToggleShowsWhichOfItsSwitchesIsOn) {
         h.plugin.values[kParamSw0 + 1] = c.sw1;
         h.plugin.values[kParamSw0 + 3] = c.sw3;
         h.editor.onTimer();
-        EXPECT_EQ(toggle->position(), c.position) << c.sw1 << " " << c.sw3;
+        EXPECT_EQ(h.leverPosition(), c.position) << c.sw1 << " " << c.sw3;
     }
 
     // Without switches the lever goes back to the middle.
     PanelHarness bare(namesWithPlace4("sw-toggle"));
     ASSERT_TRUE(bare.open());
     bare.click(kToggleX, kToggleUpY);
-    EXPECT_EQ(bare.toggle()->position(), 0);
+    EXPECT_EQ(bare.leverPosition(), 0);
     bare.editor.onTimer();
-    EXPECT_EQ(bare.toggle()->position(), 1);
+    EXPECT_EQ(bare.leverPosition(), 1);
 }
 
 TEST(EditorFollows, SeparateLedsShowTheirOwnUserOutput) {
     FXTEST_REQUIRE_DISPLAY();
     PanelHarness h("PANEL larkspin");
     ASSERT_TRUE(h.open());
-    LedView* const* leds = h.editor.leds;
-    EXPECT_EQ(leds[0]->brightness, 0.f) << "dark until the first tick";
+    EXPECT_EQ(h.editor.leds().at(0).brightness, 0.f) << "dark until the first tick";
     for (const auto& [first, second] : {std::pair{0.25f, 0.75f}, std::pair{1.f, 0.f}, std::pair{0.f, 0.5f}}) {
         h.plugin.duty[0] = first;
         h.plugin.duty[1] = second;
         const int reads = h.plugin.dutyReads;
         h.editor.onTimer();
         EXPECT_EQ(h.plugin.dutyReads, reads + 1) << "one read per tick: each read starts the next measure";
-        EXPECT_EQ(leds[0]->brightness, first);
-        EXPECT_EQ(leds[1]->brightness, second);
+        const std::vector<ShownLed> leds = h.editor.leds();
+        ASSERT_EQ(leds.size(), 2u);
+        EXPECT_EQ(leds[0].brightness, first);
+        EXPECT_EQ(leds[1].brightness, second);
     }
 }
 
@@ -159,9 +149,9 @@ TEST(EditorFollows, CombinedLedsShowTheLeadingOutputInItsColour) {
         h.plugin.duty[0] = c.duty0;
         h.plugin.duty[1] = c.duty1;
         h.editor.onTimer();
-        for (LedView* led : h.editor.leds) {
-            EXPECT_EQ(led->brightness, c.brightness) << c.duty0 << " " << c.duty1;
-            EXPECT_EQ(led->shownColour, c.colour) << c.duty0 << " " << c.duty1;
+        for (const ShownLed& led : h.editor.leds()) {
+            EXPECT_EQ(led.brightness, c.brightness) << c.duty0 << " " << c.duty1;
+            EXPECT_EQ(led.litColour, c.colour) << c.duty0 << " " << c.duty1;
         }
     }
 }
@@ -179,8 +169,8 @@ TEST(EditorFollows, TheRefreshRunsOnTheHostsMainLoopWhileOpen) {
     h.plugin.duty[0] = 1.f;
     ASSERT_TRUE(h.loop.runUntil(
         [&] {
-            return h.control(kParamPot0)->getValueNormalized() == 0.625f && h.toggle()->position() == 2 &&
-                   h.editor.leds[0]->brightness == 1.f;
+            return h.control(kParamPot0).value == 0.625f && h.leverPosition() == 2 &&
+                   h.editor.leds().at(0).brightness == 1.f;
         },
         std::chrono::seconds(5)));
     EXPECT_TRUE(h.plugin.calls.empty());
@@ -190,6 +180,43 @@ TEST(EditorFollows, TheRefreshRunsOnTheHostsMainLoopWhileOpen) {
     const int reads = h.plugin.dutyReads;
     h.loop.runFor(std::chrono::milliseconds(100));
     EXPECT_EQ(h.plugin.dutyReads, reads);
+}
+
+// Runs the host's main loop until two captures of the window in a row agree
+// (the frame has done drawing) and `done` holds for them; the last capture.
+template <typename Done>
+std::optional<fxhost::Image> settledCapture(PanelHarness& h, Done&& done) {
+    std::optional<fxhost::Image> last, image;
+    const bool settled = h.loop.runUntil(
+        [&] {
+            last = std::move(image);
+            image = h.window->capture();
+            return image && last && image->pixels == last->pixels && done(*image);
+        },
+        std::chrono::seconds(5));
+    return settled ? image : std::nullopt;
+}
+
+TEST(EditorFollows, ThePanelAndItsKnobsAreDrawn) {
+    FXTEST_REQUIRE_DISPLAY();
+    PanelHarness h(namesWithPlace4("mode Mode"));
+    ASSERT_TRUE(h.open());
+    const auto dark = [](fxhost::Rgb p) { return p.red < 60 && p.green < 60 && p.blue < 70; };
+    const auto before = settledCapture(h, [&](const fxhost::Image& image) { return !dark(image.at(20, 400)); });
+    ASSERT_TRUE(before) << "the panel picture shows";
+    // POT0 turned fully up: its knob's picture turns, and nothing else moves.
+    const auto inKnob = [](uint32_t x, uint32_t y) { return x >= 55 && x <= 129 && y >= 58 && y <= 132; };
+    const auto changes = [&](const fxhost::Image& after, bool knob) {
+        int count = 0;
+        for (uint32_t y = 0; y < 722; ++y)
+            for (uint32_t x = 0; x < 394; ++x)
+                if (inKnob(x, y) == knob && !(before->at(x, y) == after.at(x, y))) ++count;
+        return count;
+    };
+    h.plugin.values[kParamPot0] = 1.0;
+    const auto after = settledCapture(h, [&](const fxhost::Image& image) { return changes(image, true) > 100; });
+    ASSERT_TRUE(after) << "the knob at (92, 95) turned";
+    EXPECT_EQ(changes(*after, false), 0);
 }
 
 } // namespace

@@ -101,8 +101,8 @@ TEST(AudioThreadAllocations, NoneAcrossBlocksEventsAndProgramChanges) {
     const InputEvents* sequence[] = {none, modes, banks, midi, none, modes, banks, none};
     for (const InputEvents* in : sequence) {
         p.triggerSwitch(2);
-        p.guiBeginGesture(kParamPot0 + 2);
-        p.guiSetParam(kParamPot0 + 2, 0.9);
+        p.panelEditBegin(kParamPot0 + 2);
+        p.panelEditSetNormalized(kParamPot0 + 2, 0.9);
         const clap_process process = block.process(256, in->list(), out.list());
         EXPECT_EQ(countAllocations([&] { p.process(&process); }), 0);
     }
@@ -112,7 +112,7 @@ TEST(AudioThreadAllocations, NoneAcrossBlocksEventsAndProgramChanges) {
     const clap_process process = block.process(256, none->list(), out.list());
     EXPECT_EQ(countAllocations([&] { p.process(&process); }), 0);
     EXPECT_EQ(p.activeSlot(), 3);
-    p.guiEndGesture(kParamPot0 + 2);
+    p.panelEditEnd(kParamPot0 + 2);
     EXPECT_EQ(countAllocations([&] {
                   p.paramsFlush(midi->list(), out.list());
                   p.reset();

@@ -204,10 +204,10 @@ TEST(ClapEntry, PanelEditsLeaveThroughFlushAndThroughProcess) {
     auto* editor = static_cast<FXCorePlugin*>(plugin->plugin_data); // what the editor holds
     const auto* params = static_cast<const clap_plugin_params*>(plugin->get_extension(plugin, "clap.params"));
 
-    editor->guiBeginGesture(kParamPot0);
-    editor->guiSetParam(kParamPot0, 0.2);
-    editor->guiSetParam(kParamPot0, 0.3);
-    editor->guiEndGesture(kParamPot0);
+    editor->panelEditBegin(kParamPot0);
+    editor->panelEditSetNormalized(kParamPot0, 0.2);
+    editor->panelEditSetNormalized(kParamPot0, 0.3);
+    editor->panelEditEnd(kParamPot0);
     EXPECT_EQ(host.flushRequests, 4);
     double value = 0;
     ASSERT_TRUE(params->get_value(plugin, kParamPot0, &value));
@@ -224,9 +224,9 @@ TEST(ClapEntry, PanelEditsLeaveThroughFlushAndThroughProcess) {
     // Active: the next block carries them.
     plugin->activate(plugin, 48000, 64, 64);
     plugin->start_processing(plugin);
-    editor->guiBeginGesture(kParamTap);
-    editor->guiSetParamValue(kParamTap, 1.0);
-    editor->guiEndGesture(kParamTap);
+    editor->panelEditBegin(kParamTap);
+    editor->panelEditSetValue(kParamTap, 1.0);
+    editor->panelEditEnd(kParamTap);
     fxhost::AudioBlock block(64);
     OutputEvents blockOut;
     const clap_process p = block.process(64, none.list(), blockOut.list());

@@ -6,8 +6,8 @@
 
 namespace {
 
+using fxcoreplug::ControlKind;
 using fxcoreplug::ControlNames;
-using Slot = ControlNames::Slot;
 
 void expectDefaultNames(const ControlNames& n) {
     for (int p = 0; p < 6; ++p) EXPECT_EQ(n.potName(p), "POT" + std::to_string(p));
@@ -22,7 +22,7 @@ TEST(ControlNames, EmptyOrProseOnlyTextHasNoPotsAndDefaultNames) {
         const ControlNames n = ControlNames::parse(text);
         EXPECT_TRUE(n.parsed);
         for (int p = 0; p < 6; ++p) {
-            EXPECT_EQ(n.pots[size_t(p)].type, Slot::None);
+            EXPECT_EQ(n.pots[size_t(p)].kind, ControlKind::None);
             EXPECT_FALSE(n.potUsed(p));
         }
         expectDefaultNames(n);
@@ -34,7 +34,7 @@ TEST(ControlNames, UnparsedRecordUsesEveryPot) {
     EXPECT_FALSE(n.parsed);
     for (int p = 0; p < 6; ++p) {
         EXPECT_TRUE(n.potUsed(p));
-        EXPECT_EQ(n.potType(p), Slot::Pot);
+        EXPECT_EQ(n.potKind(p), ControlKind::Pot);
         EXPECT_EQ(n.pots[size_t(p)].switchUp, -1);
         EXPECT_EQ(n.pots[size_t(p)].switchDown, -1);
     }
@@ -50,18 +50,18 @@ TEST(ControlNames, WorkedExampleAppliedLineByLine) {
                                                "#POT2 NONE\n"
                                                "#SW4    BYPASS\n");
     EXPECT_EQ(n.title, "Solvey Tavrin Vozavad (SHIMMER)");
-    EXPECT_EQ(n.pots[0].type, Slot::Pot);
+    EXPECT_EQ(n.pots[0].kind, ControlKind::Pot);
     EXPECT_EQ(n.pots[0].label, "REVERB");
-    EXPECT_EQ(n.pots[4].type, Slot::Mode);
+    EXPECT_EQ(n.pots[4].kind, ControlKind::Mode);
     EXPECT_EQ(n.pots[4].label, "Mod/Shimmer/Echo");
-    EXPECT_EQ(n.pots[2].type, Slot::None);
+    EXPECT_EQ(n.pots[2].kind, ControlKind::None);
     EXPECT_EQ(n.pots[2].label, "Boost"); // NONE keeps label and switches
     EXPECT_EQ(n.pots[2].switchUp, 1);
     EXPECT_EQ(n.pots[2].switchDown, 3);
 
     const bool used[6] = {true, false, false, false, false, false};
     for (int p = 0; p < 6; ++p) EXPECT_EQ(n.potUsed(p), used[p]) << p;
-    EXPECT_EQ(n.potType(4), Slot::Mode);
+    EXPECT_EQ(n.potKind(4), ControlKind::Mode);
     EXPECT_EQ(n.potName(0), "REVERB");
     EXPECT_EQ(n.potName(2), "Boost");
     EXPECT_EQ(n.potName(5), "POT5");
@@ -78,7 +78,7 @@ TEST(ControlNames, CrLfLineEndsParseLikeLf) {
     EXPECT_EQ(a.title, b.title);
     EXPECT_EQ(a.panel, b.panel);
     for (int p = 0; p < 6; ++p) {
-        EXPECT_EQ(a.pots[size_t(p)].type, b.pots[size_t(p)].type);
+        EXPECT_EQ(a.pots[size_t(p)].kind, b.pots[size_t(p)].kind);
         EXPECT_EQ(a.pots[size_t(p)].label, b.pots[size_t(p)].label);
     }
     EXPECT_EQ(a.switchLabels, b.switchLabels);
@@ -103,7 +103,7 @@ TEST(ControlNames, CommentMarksAreStrippedSoKeywordCommentsAreLive) {
         ControlNames::parse(" ; # ;# POT0 REVERB\n"
                             "; POT1 as DELAY, POT2 as MIX and POT3 as TWEAK -- the panel's own reading\n");
     EXPECT_EQ(n.pots[0].label, "REVERB");
-    EXPECT_EQ(n.pots[1].type, Slot::Pot);
+    EXPECT_EQ(n.pots[1].kind, ControlKind::Pot);
     EXPECT_EQ(n.pots[1].label, "as DELAY, POT2 as MIX and POT3 as TWEAK -- the panel's own reading");
 
     const ControlNames later = ControlNames::parse(
@@ -113,7 +113,7 @@ TEST(ControlNames, CommentMarksAreStrippedSoKeywordCommentsAreLive) {
 
 TEST(ControlNames, KeywordsMatchInAnyCaseAndValuesKeepTheirs) {
     const ControlNames n = ControlNames::parse("pot3 Gain Knob\nTitle my Title\npanel Some-Panel\nsw2 Lo\n");
-    EXPECT_EQ(n.pots[3].type, Slot::Pot);
+    EXPECT_EQ(n.pots[3].kind, ControlKind::Pot);
     EXPECT_EQ(n.pots[3].label, "Gain Knob");
     EXPECT_EQ(n.title, "my Title");
     EXPECT_EQ(n.panel, "Some-Panel");
@@ -124,34 +124,34 @@ TEST(ControlNames, TabSeparatesAndAKeywordWithoutValueChangesNothing) {
     const ControlNames n = ControlNames::parse("NAME\tFirst\nNAME   \t \nNAME\nPOT0\t\tLevel\n#POT1 \t\n");
     EXPECT_EQ(n.title, "First");
     EXPECT_EQ(n.pots[0].label, "Level");
-    EXPECT_EQ(n.pots[1].type, Slot::None);
+    EXPECT_EQ(n.pots[1].kind, ControlKind::None);
 }
 
 TEST(ControlNames, PotSubGrammar) {
     struct Case {
         const char* line;
-        Slot type;
+        ControlKind kind;
         const char* label;
         int up;
         int down;
     };
     const Case cases[] = {
-        {"POT0 SW-TOGGLE SW0 SW4 Drive", Slot::SwToggle, "Drive", 0, 4},
-        {"POT0 swtoggle sw2 sw1 Two words", Slot::SwToggle, "Two words", 2, 1},
-        {"POT0 SW-TOGGLE SW1 SW7 Label", Slot::SwToggle, "Label", 1, -1},
-        {"POT0 SW-TOGGLE", Slot::SwToggle, "", -1, -1},
-        {"POT0 SW-TOGGLE SW3", Slot::SwToggle, "", 3, -1},
-        {"POT0 MODE", Slot::Mode, "", -1, -1},
-        {"POT0 pot-toggle Range", Slot::PotToggle, "Range", -1, -1},
-        {"POT0 POTTOGGLE", Slot::PotToggle, "", -1, -1},
-        {"POT0 none", Slot::None, "", -1, -1},
-        {"POT0 -", Slot::None, "", -1, -1},
-        {"POT0 Volume  Level", Slot::Pot, "Volume  Level", -1, -1},
+        {"POT0 SW-TOGGLE SW0 SW4 Drive", ControlKind::SwToggle, "Drive", 0, 4},
+        {"POT0 swtoggle sw2 sw1 Two words", ControlKind::SwToggle, "Two words", 2, 1},
+        {"POT0 SW-TOGGLE SW1 SW7 Label", ControlKind::SwToggle, "Label", 1, -1},
+        {"POT0 SW-TOGGLE", ControlKind::SwToggle, "", -1, -1},
+        {"POT0 SW-TOGGLE SW3", ControlKind::SwToggle, "", 3, -1},
+        {"POT0 MODE", ControlKind::Mode, "", -1, -1},
+        {"POT0 pot-toggle Range", ControlKind::PotToggle, "Range", -1, -1},
+        {"POT0 POTTOGGLE", ControlKind::PotToggle, "", -1, -1},
+        {"POT0 none", ControlKind::None, "", -1, -1},
+        {"POT0 -", ControlKind::None, "", -1, -1},
+        {"POT0 Volume  Level", ControlKind::Pot, "Volume  Level", -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const ControlNames n = ControlNames::parse(c.line);
-        EXPECT_EQ(n.pots[0].type, c.type);
+        EXPECT_EQ(n.pots[0].kind, c.kind);
         EXPECT_EQ(n.pots[0].label, c.label);
         EXPECT_EQ(n.pots[0].switchUp, c.up);
         EXPECT_EQ(n.pots[0].switchDown, c.down);
@@ -188,7 +188,7 @@ TEST(ControlNames, NumberedKeywordsOutOfRangeAreIgnored) {
     const ControlNames n = ControlNames::parse("SW5 a\nSW9 b\nUSER2 c\nUSER9 d\nPOT6 e\nPOT9 f\nPOT10 g\nSW01 h\n"
                                                "SW x\nUSER1 Second\nUSER0 First\nTAP Tap it\nENABLE On\n");
     for (int s = 0; s < 5; ++s) EXPECT_EQ(n.switchLabels[size_t(s)], "");
-    for (int p = 0; p < 6; ++p) EXPECT_EQ(n.pots[size_t(p)].type, Slot::None);
+    for (int p = 0; p < 6; ++p) EXPECT_EQ(n.pots[size_t(p)].kind, ControlKind::None);
     EXPECT_EQ(n.userLabels[0], "First");
     EXPECT_EQ(n.userLabels[1], "Second");
     EXPECT_EQ(n.tapName(), "Tap it");
@@ -198,7 +198,7 @@ TEST(ControlNames, NumberedKeywordsOutOfRangeAreIgnored) {
 TEST(ControlNames, LaterLinesOverwriteEarlierOnes) {
     const ControlNames n = ControlNames::parse("NAME a\nTITLE b\nPOT0 sw-toggle sw1 sw2 X\nPOT0 Knob\n");
     EXPECT_EQ(n.title, "b");
-    EXPECT_EQ(n.pots[0].type, Slot::Pot);
+    EXPECT_EQ(n.pots[0].kind, ControlKind::Pot);
     EXPECT_EQ(n.pots[0].label, "Knob");
     EXPECT_EQ(n.pots[0].switchUp, 1); // only SW-TOGGLE words change them
     EXPECT_EQ(n.pots[0].switchDown, 2);
@@ -208,7 +208,7 @@ TEST(ControlNames, IndexesOutsideTheRangeReadAsEmptyPlaces) {
     for (const ControlNames& n : {ControlNames(), ControlNames::parse("POT0 A")}) {
         EXPECT_FALSE(n.potUsed(6));
         EXPECT_FALSE(n.potUsed(-1));
-        EXPECT_EQ(n.potType(6), Slot::None);
+        EXPECT_EQ(n.potKind(6), ControlKind::None);
         EXPECT_EQ(n.potName(7), "POT7");
         EXPECT_EQ(n.switchName(5), "SW5");
         EXPECT_EQ(n.switchName(-1), "SW-1");

@@ -55,8 +55,9 @@ const Route kRoutes[] = {
          EXPECT_TRUE(p->loadState(in)); // the blob is whole: it loads, that value aside
      },
      false},
-    {"panel, normalised", [](HostedPlugin& p, uint32_t id, double value) { p.object->guiSetParam(id, value); }, true},
-    {"panel, plain value", [](HostedPlugin& p, uint32_t id, double value) { p.object->guiSetParamValue(id, value); },
+    {"panel, normalised",
+     [](HostedPlugin& p, uint32_t id, double value) { p.object->panelEditSetNormalized(id, value); }, true},
+    {"panel, plain value", [](HostedPlugin& p, uint32_t id, double value) { p.object->panelEditSetValue(id, value); },
      true},
 };
 

@@ -216,7 +216,7 @@ TEST(Process, WithoutAProgramTheBlockIsSilentAndNothingIsTaken) {
     FXCorePlugin p(host.clapHost(), table.records(), table.count());
     p.activate(48000, 1, 32);
     p.triggerSwitch(3);
-    p.guiSetParam(kParamPot0 + 1, 0.0);
+    p.panelEditSetNormalized(kParamPot0 + 1, 0.0);
     AudioBlock block(32);
     block.input(0).assign(32, 0.5f);
     block.fillOutputs(3.0f);
@@ -299,7 +299,7 @@ TEST(Process, AFaultyOutputPortIsNotWrittenButTheBlockRuns) {
         InputEvents in;
         in.paramValue(3, kParamPot0, 1.0);
         OutputEvents out;
-        probe.plugin->guiBeginGesture(kParamPot0);
+        probe.plugin->panelEditBegin(kParamPot0);
         EXPECT_EQ(runBlock(*probe.plugin, block, 8, &in, &out), CLAP_PROCESS_CONTINUE);
         EXPECT_EQ(probe.plugin->paramValue(kParamPot0), 1.0);
         EXPECT_EQ(out.events().size(), 1u);
@@ -320,7 +320,7 @@ TEST(Process, ABlockOfNoFramesAppliesEventsAndDrains) {
     AudioBlock block(8);
     runBlock(p, block, 8);
     const int32_t counter = p.engine().sampleCounter;
-    p.guiEndGesture(kParamPot0);
+    p.panelEditEnd(kParamPot0);
     InputEvents in;
     in.paramValue(0, kParamPot0, 0.1).paramValue(7, kParamPot0 + 1, 0.2).controlChange(3, 103, 127);
     OutputEvents out;
@@ -336,7 +336,7 @@ TEST(Process, WithoutAnOutputPortNothingHappens) {
     fxhost::HostContext host;
     fxtest::ProbePlugin probe(48000, &host);
     FXCorePlugin& p = *probe.plugin;
-    p.guiBeginGesture(kParamPot0);
+    p.panelEditBegin(kParamPot0);
     AudioBlock block(8, 2, AudioBlock::kNoPort);
     InputEvents in;
     in.paramValue(0, kParamPot0, 0.9).controlChange(0, 50, 0);

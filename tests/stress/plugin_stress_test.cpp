@@ -116,16 +116,16 @@ protected:
     // in the ring so that nothing is dropped and every record must arrive.
     void panelEdit() {
         const auto waiting = [&] { return plugin.queuedPanelEdits(); };
-        while (waiting() > FXCorePlugin::kGuiRingSize - 8) std::this_thread::yield();
+        while (waiting() > FXCorePlugin::kPanelEditRingSize - 8) std::this_thread::yield();
         pushed.push_back({CLAP_EVENT_PARAM_GESTURE_BEGIN, 0.0});
-        plugin.guiBeginGesture(kEditedPot);
+        plugin.panelEditBegin(kEditedPot);
         const double first = double(++editCount) / (2.0 * kRounds + 2.0);
         const double second = double(++editCount) / (2.0 * kRounds + 2.0);
-        plugin.guiSetParam(kEditedPot, first);
-        plugin.guiSetParamValue(kEditedPot, second);
+        plugin.panelEditSetNormalized(kEditedPot, first);
+        plugin.panelEditSetValue(kEditedPot, second);
         pushed.push_back({CLAP_EVENT_PARAM_VALUE, first});
         pushed.push_back({CLAP_EVENT_PARAM_VALUE, second});
-        plugin.guiEndGesture(kEditedPot);
+        plugin.panelEditEnd(kEditedPot);
         pushed.push_back({CLAP_EVENT_PARAM_GESTURE_END, 0.0});
     }
 
@@ -161,8 +161,8 @@ protected:
             plugin.stateLoad(in.stream());
             panelEdit();
             if (round % 3 == 0) plugin.triggerSwitch(int(rng() % 7) - 1);
-            if (round % 5 == 0) plugin.guiSetParamValue(kParamMode, double(rng() % 3));
-            if (round % 7 == 0) plugin.guiSetParam(kParamProgram, double(rng() % 4) / 3.0);
+            if (round % 5 == 0) plugin.panelEditSetValue(kParamMode, double(rng() % 3));
+            if (round % 7 == 0) plugin.panelEditSetNormalized(kParamProgram, double(rng() % 4) / 3.0);
             queries();
             if (round % 4 == 0) save();
             if (host.callbackPending.exchange(false)) plugin.onMainThread();

@@ -13,7 +13,7 @@ using fxhost::InputEvents;
 using fxhost::OutputEvents;
 using Changes = std::vector<OutputEvents::ParamChange>;
 
-struct GuiHarness {
+struct PanelEditHarness {
     fxhost::HostContext host;
     fxtest::ProbePlugin probe{48000, &host};
     FXCorePlugin& p = *probe.plugin;
@@ -26,7 +26,7 @@ struct GuiHarness {
     }
 };
 
-TEST(GuiQueue, SetParamMapsStoresAndQueues) {
+TEST(PanelEditQueue, SetNormalizedMapsStoresAndQueues) {
     struct Case {
         uint32_t id;
         double x;
@@ -36,8 +36,8 @@ TEST(GuiQueue, SetParamMapsStoresAndQueues) {
     const Case cases[] = {
         {500, 0.75, 12.0, 12.0}, {100, 1.25, 1.0, 1.25}, {402, 0.5, 3.5, 3.5}, {501, -1.0, -24.0, -72.0}};
     for (const Case& c : cases) {
-        GuiHarness h;
-        h.p.guiSetParam(c.id, c.x);
+        PanelEditHarness h;
+        h.p.panelEditSetNormalized(c.id, c.x);
         EXPECT_EQ(h.p.paramValue(c.id), c.stored) << c.id;
         ASSERT_EQ(h.queued(), 1u);
         EXPECT_EQ(h.host.flushRequests, 1);
@@ -47,21 +47,21 @@ TEST(GuiQueue, SetParamMapsStoresAndQueues) {
     }
 }
 
-TEST(GuiQueue, SetParamValueClampsBothStoreAndRecord) {
-    GuiHarness h;
-    h.p.guiSetParamValue(kParamMode, 9);
+TEST(PanelEditQueue, SetValueClampsBothStoreAndRecord) {
+    PanelEditHarness h;
+    h.p.panelEditSetValue(kParamMode, 9);
     EXPECT_EQ(h.p.paramValue(kParamMode), 7.0);
-    h.p.guiSetParam(999, 0.5);
-    h.p.guiSetParamValue(999, 0.5);
+    h.p.panelEditSetNormalized(999, 0.5);
+    h.p.panelEditSetValue(999, 0.5);
     EXPECT_EQ(h.queued(), 1u);
     EXPECT_EQ(h.host.flushRequests, 1);
     EXPECT_EQ(h.drained()->paramChanges(), (Changes{{kParamMode, 7.0}}));
 }
 
-TEST(GuiQueue, GesturesQueueAnyId) {
-    GuiHarness h;
-    h.p.guiBeginGesture(999);
-    h.p.guiEndGesture(999);
+TEST(PanelEditQueue, GesturesQueueAnyId) {
+    PanelEditHarness h;
+    h.p.panelEditBegin(999);
+    h.p.panelEditEnd(999);
     OutputEvents out;
     h.p.paramsFlush(nullptr, out.list());
     ASSERT_EQ(out.events().size(), 2u);
@@ -76,12 +76,12 @@ TEST(GuiQueue, GesturesQueueAnyId) {
     EXPECT_EQ(out.types(), (std::vector<uint16_t>{CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_GESTURE_END}));
 }
 
-TEST(GuiQueue, RingHolds255Records) {
-    GuiHarness h;
-    for (int i = 0; i < 255; ++i) h.p.guiSetParamValue(kParamPot0, i / 255.0);
+TEST(PanelEditQueue, RingHolds255Records) {
+    PanelEditHarness h;
+    for (int i = 0; i < 255; ++i) h.p.panelEditSetValue(kParamPot0, i / 255.0);
     EXPECT_EQ(h.queued(), 255u);
     EXPECT_EQ(h.host.flushRequests, 255);
-    h.p.guiSetParamValue(kParamPot0 + 1, 0.0); // dropped, value stored all the same
+    h.p.panelEditSetValue(kParamPot0 + 1, 0.0); // dropped, value stored all the same
     EXPECT_EQ(h.queued(), 255u);
     EXPECT_EQ(h.host.flushRequests, 255);
     EXPECT_EQ(h.p.paramValue(kParamPot0 + 1), 0.0);
@@ -91,23 +91,23 @@ TEST(GuiQueue, RingHolds255Records) {
     ASSERT_EQ(out.events().size(), 255u);
     for (int i = 0; i < 255; ++i) EXPECT_EQ(out.events()[size_t(i)].paramValue.value, i / 255.0);
     EXPECT_EQ(h.queued(), 0u);
-    for (int i = 0; i < 255; ++i) h.p.guiBeginGesture(kParamPot0);
+    for (int i = 0; i < 255; ++i) h.p.panelEditBegin(kParamPot0);
     EXPECT_EQ(h.queued(), 255u);
-    h.p.guiBeginGesture(kParamPot0);
+    h.p.panelEditBegin(kParamPot0);
     EXPECT_EQ(h.queued(), 255u);
     EXPECT_EQ(h.host.flushRequests, 510);
     // The ring goes round: drained and filled again, it holds as much.
     EXPECT_EQ(h.drained()->events().size(), 255u);
-    for (int i = 0; i < 300; ++i) h.p.guiEndGesture(kParamPot0);
+    for (int i = 0; i < 300; ++i) h.p.panelEditEnd(kParamPot0);
     EXPECT_EQ(h.queued(), 255u);
 }
 
-TEST(GuiQueue, DrainKeepsOrderAndNeedsAList) {
-    GuiHarness h;
-    h.p.guiBeginGesture(100);
-    h.p.guiSetParam(100, 0.25);
-    h.p.guiSetParam(100, 0.5);
-    h.p.guiEndGesture(100);
+TEST(PanelEditQueue, DrainKeepsOrderAndNeedsAList) {
+    PanelEditHarness h;
+    h.p.panelEditBegin(100);
+    h.p.panelEditSetNormalized(100, 0.25);
+    h.p.panelEditSetNormalized(100, 0.5);
+    h.p.panelEditEnd(100);
     h.p.paramsFlush(nullptr, nullptr);
     EXPECT_EQ(h.queued(), 4u);
     OutputEvents out;
@@ -118,9 +118,9 @@ TEST(GuiQueue, DrainKeepsOrderAndNeedsAList) {
     for (const auto& e : out.events()) EXPECT_EQ(e.header.time, 0u);
 }
 
-TEST(GuiQueue, RefusedEventsCountAsSent) {
-    GuiHarness h;
-    h.p.guiSetParam(100, 0.1);
+TEST(PanelEditQueue, RefusedEventsCountAsSent) {
+    PanelEditHarness h;
+    h.p.panelEditSetNormalized(100, 0.1);
     OutputEvents out;
     out.refusePushes = true;
     h.p.paramsFlush(nullptr, out.list());
@@ -128,11 +128,11 @@ TEST(GuiQueue, RefusedEventsCountAsSent) {
     EXPECT_EQ(h.queued(), 0u);
 }
 
-TEST(GuiQueue, ProcessDrainsAtTheEndOfTheBlockAndSeesValuesAtItsStart) {
-    GuiHarness h;
+TEST(PanelEditQueue, ProcessDrainsAtTheEndOfTheBlockAndSeesValuesAtItsStart) {
+    PanelEditHarness h;
     h.p.activate(1000, 1, 16);
-    h.p.guiBeginGesture(kParamPot0);
-    h.p.guiSetParam(kParamPot0, 0.75);
+    h.p.panelEditBegin(kParamPot0);
+    h.p.panelEditSetNormalized(kParamPot0, 0.75);
     AudioBlock block(16);
     InputEvents in;
     in.controlChange(4, 51, 127);
@@ -145,14 +145,14 @@ TEST(GuiQueue, ProcessDrainsAtTheEndOfTheBlockAndSeesValuesAtItsStart) {
     EXPECT_EQ(out.paramChanges(), (Changes{{101, 1.0}, {100, 0.75}}));
 
     // Without an output list the records wait.
-    h.p.guiEndGesture(kParamPot0);
+    h.p.panelEditEnd(kParamPot0);
     fxtest::runBlock(h.p, block, 16);
     EXPECT_EQ(h.queued(), 1u);
 }
 
-TEST(GuiQueue, FlushAppliesEventsAtOnceAndDrains) {
-    GuiHarness h;
-    h.p.guiEndGesture(kParamPot0 + 4);
+TEST(PanelEditQueue, FlushAppliesEventsAtOnceAndDrains) {
+    PanelEditHarness h;
+    h.p.panelEditEnd(kParamPot0 + 4);
     InputEvents in;
     in.paramValue(40, kParamPot0 + 1, 0.2).controlChange(90, 50, 127);
     OutputEvents out;
@@ -163,25 +163,25 @@ TEST(GuiQueue, FlushAppliesEventsAtOnceAndDrains) {
     EXPECT_EQ(out.types().back(), CLAP_EVENT_PARAM_GESTURE_END);
 
     // A flush without an input list does no harm and still drains.
-    h.p.guiBeginGesture(kParamPot0);
+    h.p.panelEditBegin(kParamPot0);
     OutputEvents second;
     h.p.paramsFlush(nullptr, second.list());
     EXPECT_EQ(second.types(), (std::vector<uint16_t>{CLAP_EVENT_PARAM_GESTURE_BEGIN}));
     // Without an output list the records wait.
-    h.p.guiBeginGesture(kParamPot0);
+    h.p.panelEditBegin(kParamPot0);
     h.p.paramsFlush(in.list(), nullptr);
     EXPECT_EQ(h.queued(), 1u);
 }
 
-TEST(GuiQueue, WithoutHostOrParamsExtensionRecordsStillQueue) {
+TEST(PanelEditQueue, WithoutHostOrParamsExtensionRecordsStillQueue) {
     fxtest::ProbePlugin probe; // null host
-    probe.plugin->guiSetParam(kParamPot0, 0.1);
+    probe.plugin->panelEditSetNormalized(kParamPot0, 0.1);
     EXPECT_EQ(probe.plugin->queuedPanelEdits(), 1u);
 
     fxhost::HostContext host;
     host.offerParams = false;
     fxtest::ProbePlugin other(48000, &host);
-    other.plugin->guiSetParam(kParamPot0, 0.1);
+    other.plugin->panelEditSetNormalized(kParamPot0, 0.1);
     EXPECT_EQ(other.plugin->queuedPanelEdits(), 1u);
     EXPECT_EQ(host.flushRequests, 0);
     OutputEvents out;
