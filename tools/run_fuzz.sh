@@ -13,7 +13,7 @@ set -euo pipefail
 
 usage() {
     cat <<'EOF2'
-Usage: tools/run_fuzz.sh NAME [SECONDS] [libFuzzer options...]
+usage: tools/run_fuzz.sh NAME [SECONDS] [libFuzzer options...]
 
 Builds the libFuzzer target NAME (a target of fuzz/, for instance
 load_from_text or state_load) with clang and runs it for SECONDS (default

@@ -9,7 +9,7 @@ set -euo pipefail
 
 usage() {
     cat <<'EOF2'
-Usage: tools/run_main.sh
+usage: tools/run_main.sh
 
 Builds the project in Release, installs the plug-in into ~/.clap and renders
 the built-in phrase through it in each mode into out/demo-shimmer.wav,
@@ -23,7 +23,7 @@ EOF2
 case "${1:-}" in
     -h|--help) usage; exit 0 ;;
     "") ;;
-    *) echo "run_main: unknown argument: $1" >&2; usage >&2; exit 2 ;;
+    *) echo "run_main: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
 esac
 cd "$(dirname "$0")/.."
 ROOT=$PWD

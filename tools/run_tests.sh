@@ -8,7 +8,7 @@ set -euo pipefail
 
 usage() {
     cat <<'EOF2'
-Usage: tools/run_tests.sh
+usage: tools/run_tests.sh
 
 Builds the four trees of CMakePresets.json (release, address, thread, fuzz)
 and runs each tree's test preset: the whole suite in Release and under
@@ -23,7 +23,7 @@ EOF2
 case "${1:-}" in
     -h|--help) usage; exit 0 ;;
     "") ;;
-    *) echo "run_tests: unknown argument: $1" >&2; usage >&2; exit 2 ;;
+    *) echo "run_tests: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
 esac
 cd "$(dirname "$0")/.."
 ROOT=$PWD

@@ -12,7 +12,7 @@ set -euo pipefail
 
 usage() {
     cat <<'EOF2'
-Usage: tools/screenshot_panel.sh [PICTURE.png]
+usage: tools/screenshot_panel.sh [PICTURE.png]
 
 Builds the plug-in and panel_screenshot (Release tree), opens the editor on
 a private Xvfb server with the firmware running and saves what the host's
@@ -25,7 +25,7 @@ EOF2
 }
 case "${1:-}" in
     -h|--help) usage; exit 0 ;;
-    -*) echo "screenshot_panel: unknown option: $1" >&2; usage >&2; exit 2 ;;
+    -*) echo "screenshot_panel: unknown option '$1'" >&2; usage >&2; exit 2 ;;
 esac
 if [ $# -gt 1 ]; then
     echo "screenshot_panel: one picture at most, not $#" >&2; usage >&2; exit 2

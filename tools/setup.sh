@@ -8,7 +8,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
     cat <<'EOF'
-Usage: tools/setup.sh
+usage: tools/setup.sh
 
 Installs every Debian 12 package the project needs (apt-get, through sudo
 when not run as root) and fetches VSTGUI's source tarball from Debian's
@@ -21,7 +21,7 @@ EOF
 case "${1:-}" in
     -h|--help) usage; exit 0 ;;
     "") ;;
-    *) echo "setup: unknown argument: $1" >&2; usage >&2; exit 2 ;;
+    *) echo "setup: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
 esac
 
 fail() { echo "setup: $*" >&2; exit 1; }
