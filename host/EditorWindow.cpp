@@ -9,6 +9,8 @@ std::unique_ptr<EditorWindow> EditorWindow::open(PluginInstance& plugin, MainLoo
         error = "the plug-in offers no clap.gui";
         return nullptr;
     }
+    // Without an X server the plug-in refuses its GUI; say why.
+    if (error = X11Window::displayProblem(); !error.empty()) return nullptr;
     if (!editor->gui_.create(CLAP_WINDOW_API_X11, false)) {
         error = "the plug-in refused an x11 GUI";
         return nullptr;

@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 
+#include "TemporaryFiles.h"
 #include "ToolFiles.h"
 
 #include <cerrno>
@@ -77,6 +78,12 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
             }
             return file;
         }
+        // As cp does: a file the user may not write is not replaced, even
+        // where the folder would let the rename through (root may).
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+            error = file->failure(std::strerror(errno));
+            return nullptr;
+        }
         // A link is followed: the file it names is replaced, the link stays.
         file->m_target = canonicalPath(path);
         mode = info.st_mode & 0777;
@@ -90,7 +97,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
 
     const auto [folder, leaf] = splitFolder(file->m_target);
     std::string name = folder + "." + leaf.substr(0, kLeafKept) + ".XXXXXX";
-    file->m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+    file->m_fd = temporaries::create(name);
     if (file->m_fd < 0) {
         error = file->failure(std::strerror(errno));
         return nullptr;
@@ -104,7 +111,10 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
 
 OutputFile::~OutputFile() {
     if (m_fd >= 0) ::close(m_fd);
-    if (!m_committed && !m_temporary.empty()) ::unlink(m_temporary.c_str());
+    if (!m_committed && !m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        temporaries::forget(m_temporary);
+    }
 }
 
 std::string OutputFile::failure(const char* what) const { return "cannot write '" + m_path + "': " + what; }
@@ -138,9 +148,12 @@ bool OutputFile::finish(std::string& error) {
 
 bool OutputFile::commit(std::string& error) {
     if (!finish(error)) return false;
-    if (!m_temporary.empty() && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        error = failure(std::strerror(errno));
-        return false;
+    if (!m_temporary.empty()) {
+        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+            error = failure(std::strerror(errno));
+            return false;
+        }
+        temporaries::forget(m_temporary);
     }
     m_committed = true;
     return true;
