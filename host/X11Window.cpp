@@ -28,9 +28,7 @@ uint8_t channel(uint32_t pixel, uint32_t mask) {
 
 std::string notSet() { return "DISPLAY is not set: there is no X server to show a window on"; }
 
-std::string unreachable(const char* display) {
-    return std::string("no X server can be reached at DISPLAY=") + display;
-}
+std::string unreachable(const char* display) { return std::string("no X server can be reached at DISPLAY=") + display; }
 
 } // namespace
 

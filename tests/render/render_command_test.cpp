@@ -139,6 +139,47 @@ TEST_F(FxrenderCommand, DefaultRenderLetsTheSoundRingOut) {
     }
 }
 
+// The output's extension names its format, in any case of letters; no
+// extension is WAV. What libsndfile reads back is that format, with the
+// samples asked for or the format's usual ones, and (with MIX at 0 and
+// without a tail) the input itself, where the format keeps every sample.
+TEST_F(FxrenderCommand, TheOutputsExtensionNamesItsFormat) {
+    struct Case {
+        const char* output;
+        const char* options;
+        int format;
+        const char* summary;
+        bool lossless;
+    };
+    const Case cases[] = {
+        {"take", "", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "stereo float WAV", true},
+        {"take.flac", "", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "stereo 24-bit FLAC", true},
+        {"take.FLAC", "--format pcm24", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "stereo 24-bit FLAC", true},
+        {"take.aif", "--format pcm24", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "stereo 24-bit AIFF", true},
+        {"take.au", "", SF_FORMAT_AU | SF_FORMAT_FLOAT, "stereo float AU", true},
+        {"take.ogg", "", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "stereo Ogg Vorbis", false},
+        {"take.mp3", "", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "stereo MP3", false},
+    };
+    const std::string input = scratchPath("in.wav");
+    writeSines(input, 48000, 2, 0.2);
+    const Sound in = readSound(input);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string output = scratchPath(c.output);
+        const CommandOutcome run = fxrender(input + " -o " + output + " --mix 0 --tail 0 " + c.options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+        const Sound out = readSound(output);
+        EXPECT_EQ(out.format, c.format);
+        EXPECT_EQ(out.rate, 48000);
+        EXPECT_EQ(out.channels, 2);
+        if (!c.lossless) continue;
+        ASSERT_EQ(out.frames(), in.frames());
+        for (size_t i = 0; i < out.samples.size(); ++i)
+            ASSERT_NEAR(out.samples[i], in.samples[i], 1e-5f) << "sample " << i;
+    }
+}
+
 // Bad input: the exit status, one line on standard error saying what is
 // wrong (for wrong use, followed by the usage), and no output.
 TEST_F(FxrenderCommand, BadInput) {

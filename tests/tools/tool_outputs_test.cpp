@@ -11,14 +11,13 @@
 
 #include "CommandTest.h"
 #include "EmbeddedPrograms.h"
+#include "FolderSnapshot.h"
 #include "SoundFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -28,28 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using fxtest::CommandOutcome;
 using fxtest::readText;
+using fxtest::snapshot;
+using fxtest::Snapshot;
 using fxtest::writeText;
-
-// Every entry under a folder: a file by its size and a hash of its bytes, a
-// link by where it points, a folder or a pipe by what it is.
-using Snapshot = std::map<std::string, std::string>;
-
-Snapshot snapshot(const std::string& folder) {
-    Snapshot entries;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(e.path(), folder).string();
-        if (e.is_symlink()) {
-            entries[name] = "link to " + fs::read_symlink(e.path()).string();
-        } else if (e.is_regular_file()) {
-            const std::string bytes = readText(e.path().string());
-            entries[name] = "file of " + std::to_string(bytes.size()) + " bytes, hash " +
-                            std::to_string(std::hash<std::string>{}(bytes));
-        } else {
-            entries[name] = e.is_directory() ? "folder" : "something else";
-        }
-    }
-    return entries;
-}
 
 std::string withOutput(std::string command, const std::string& output) {
     const size_t at = command.find("{out}");

@@ -237,8 +237,9 @@ TEST_F(FxembedCommand, RefusesImagesThatDoNotLoadAndNamesGivenTwice) {
         {"plain text", "NAME x\n", "a " + other + " " + names,
          "fxembed: " + other + " is no program image: Line 1: record does not start with ':'\n"},
         {"HEX without a program", ":00000001FF\n", "a " + other + " " + names,
-         "fxembed: " + other + " is no program image: No program section at HEX address 6144; this does not look "
-                               "like an assembled FXCore program\n"},
+         "fxembed: " + other +
+             " is no program image: No program section at HEX address 6144; this does not look "
+             "like an assembled FXCore program\n"},
         {"a name twice", "", "a " + hex + " " + names + " b " + hex + " " + names + " a " + hex + " " + names,
          "fxembed: the program name 'a' is given twice\n"},
     };

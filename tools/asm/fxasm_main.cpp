@@ -31,8 +31,7 @@ namespace {
 using fxcore::failWith;
 
 const fxcore::ToolDescription kFxasm{
-    "fxasm",
-    "usage: fxasm input.fxasm -o output.hex [--listing output.lst] [--line-map output.map]\n",
+    "fxasm", "usage: fxasm input.fxasm -o output.hex [--listing output.lst] [--line-map output.map]\n",
     "Assembles one FXCore source (and the files it includes) into an Intel-HEX\n"
     "program image.\n"
     "\n"

@@ -19,17 +19,15 @@
 
 namespace {
 
-const fxcore::ToolDescription kFxdis{
-    "fxdis", "usage: fxdis program.hex\n",
-    "Prints an FXCore Intel-HEX program image as assembler source that fxasm\n"
-    "turns back into the same image; the loader's warnings come first, as\n"
-    "comments.\n"
-    "Exit status: 0 success, 1 an image that cannot be read or does not load,\n"
-    "2 wrong use.\n"};
+const fxcore::ToolDescription kFxdis{"fxdis", "usage: fxdis program.hex\n",
+                                     "Prints an FXCore Intel-HEX program image as assembler source that fxasm\n"
+                                     "turns back into the same image; the loader's warnings come first, as\n"
+                                     "comments.\n"
+                                     "Exit status: 0 success, 1 an image that cannot be read or does not load,\n"
+                                     "2 wrong use.\n"};
 
 int disassembleFile(const std::vector<std::string>& args) {
-    for (const std::string& arg : args)
-        if (arg.size() > 1 && arg[0] == '-') throw fxcore::UsageError("unknown option '" + arg + "'");
+    fxcore::refuseOptions(args);
     if (args.size() > 1)
         throw fxcore::UsageError("more than one program image given: '" + args[0] + "' and '" + args[1] + "'");
     const std::string& path = args[0];

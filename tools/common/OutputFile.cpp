@@ -42,6 +42,17 @@ std::string outputPlace(const std::string& path) {
     return canonicalPath(folder.empty() ? "." : folder) + "/" + leaf;
 }
 
+std::string cannotWrite(const std::string& path, const char* why) { return "cannot write '" + path + "': " + why; }
+
+// Why the user may not replace the existing regular file at `path`, as cp
+// decides it: by the write permission for the effective user (root may
+// write any), although the folder might let a rename replace it. Empty
+// when they may.
+std::string writeProblem(const std::string& path) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return {};
+    return cannotWrite(path, std::strerror(errno));
+}
+
 } // namespace
 
 std::string outputProblem(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
@@ -56,6 +67,8 @@ std::string outputProblem(const std::vector<std::string>& outputs, const std::ve
         const FileIdentity identity{info.st_dev, info.st_ino};
         for (const std::string& input : inputs)
             if (fileIdentity(input) == identity) return "the output would overwrite the input '" + input + "'";
+        if (S_ISREG(info.st_mode))
+            if (std::string problem = writeProblem(output); !problem.empty()) return problem;
     }
     return {};
 }
@@ -78,10 +91,8 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
             }
             return file;
         }
-        // As cp does: a file the user may not write is not replaced, even
-        // where the folder would let the rename through (root may).
-        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-            error = file->failure(std::strerror(errno));
+        if (std::string problem = writeProblem(path); !problem.empty()) {
+            error = problem;
             return nullptr;
         }
         // A link is followed: the file it names is replaced, the link stays.
@@ -117,7 +128,7 @@ OutputFile::~OutputFile() {
     }
 }
 
-std::string OutputFile::failure(const char* what) const { return "cannot write '" + m_path + "': " + what; }
+std::string OutputFile::failure(const char* what) const { return cannotWrite(m_path, what); }
 
 bool OutputFile::write(std::string_view bytes, std::string& error) {
     while (!bytes.empty()) {

@@ -29,8 +29,8 @@
 namespace fxcore {
 
 // Why the outputs of a run must not be written: two of them are the same
-// file, one is a folder, or one is the same file as one of the inputs. Empty
-// when they may be.
+// file, one is a folder, one is the same file as one of the inputs, or one
+// is a file the user may not write. Empty when they may be.
 std::string outputProblem(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
 
 // One output file being written.

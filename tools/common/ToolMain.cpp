@@ -23,6 +23,11 @@ int wrongUse(const ToolDescription& tool, const char* reason) {
 
 } // namespace
 
+void refuseOptions(const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (arg.size() > 1 && arg[0] == '-') throw UsageError("unknown option '" + arg + "'");
+}
+
 int runTool(const ToolDescription& tool, int argc, char** argv,
             const std::function<int(const std::vector<std::string>& args)>& run) {
     setToolName(tool.name);

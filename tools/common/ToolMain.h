@@ -31,6 +31,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// For a tool that takes no options: an argument that starts with '-' (other
+// than "-" alone) throws UsageError ("unknown option '-x'"); a file whose
+// name starts with '-' is given as "./-x".
+void refuseOptions(const std::vector<std::string>& args);
+
 // Runs `run` on the arguments after the program name by the rules above and
 // returns the exit status.
 int runTool(const ToolDescription& tool, int argc, char** argv,

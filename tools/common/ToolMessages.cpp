@@ -27,7 +27,7 @@ size_t multiByteLength(std::string_view text, size_t at) {
     if (c >= 0xF0 && c <= 0xF4) {
         const unsigned char low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
         return continuation(text, at + 1, low, high) && continuation(text, at + 2) && continuation(text, at + 3) ? 4
-                                                                                                              : 0;
+                                                                                                                 : 0;
     }
     return 0;
 }

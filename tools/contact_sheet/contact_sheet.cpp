@@ -137,7 +137,9 @@ std::string drawSheet(const PanelLayout& layout) {
 }
 
 int writeSheets(const std::vector<std::string>& args) {
-    if (args.size() > 1) throw fxcore::UsageError("more than one folder given: '" + args[0] + "' and '" + args[1] + "'");
+    fxcore::refuseOptions(args);
+    if (args.size() > 1)
+        throw fxcore::UsageError("more than one folder given: '" + args[0] + "' and '" + args[1] + "'");
     const std::string& folder = args[0];
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0)

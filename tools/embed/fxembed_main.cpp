@@ -111,6 +111,7 @@ bool validName(const std::string& name) {
 }
 
 int embed(const std::vector<std::string>& args) {
+    fxcore::refuseOptions(args);
     if (args.size() < 4 || (args.size() - 1) % 3 != 0)
         throw fxcore::UsageError("the output, then each program as NAME HEXFILE NAMESFILE");
     const std::string& output = args[0];

@@ -34,12 +34,11 @@ namespace {
 
 using fxcore::failWith;
 
-const fxcore::ToolDescription kEmbedImages{
-    "embed_images", "usage: embed_images output.cpp picture.png...\n",
-    "Writes the C++ source of the picture table that the panel editor compiles\n"
-    "in: each picture's name (its file name without .png) and its bytes. Each\n"
-    "picture must be a PNG file that decodes, and no two may share a name.\n"
-    "Exit status: 0 success, 1 a picture or file problem, 2 wrong use.\n"};
+const fxcore::ToolDescription kEmbedImages{"embed_images", "usage: embed_images output.cpp picture.png...\n",
+                                           "Writes the C++ source of the picture table that the panel editor compiles\n"
+                                           "in: each picture's name (its file name without .png) and its bytes. Each\n"
+                                           "picture must be a PNG file that decodes, and no two may share a name.\n"
+                                           "Exit status: 0 success, 1 a picture or file problem, 2 wrong use.\n"};
 
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 
@@ -107,8 +106,7 @@ void writeLiteral(std::ostream& out, const std::string& bytes) {
 }
 
 int embed(const std::vector<std::string>& args) {
-    for (const std::string& arg : args)
-        if (arg.size() > 1 && arg[0] == '-') throw fxcore::UsageError("unknown option '" + arg + "'");
+    fxcore::refuseOptions(args);
     const std::string& output = args[0];
     const std::vector<std::string> inputs(args.begin() + 1, args.end());
     if (const std::string problem = fxcore::outputProblem({output}, inputs); !problem.empty())

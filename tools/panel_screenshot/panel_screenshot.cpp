@@ -54,10 +54,11 @@ bool namedAsPng(const std::string& path) {
 }
 
 int screenshot(const std::vector<std::string>& args) {
+    fxcore::refuseOptions(args);
     if (args.size() != 2)
-        throw fxcore::UsageError(args.size() < 2 ? "no picture given"
-                                                 : "one bundle and one picture, not " + std::to_string(args.size()) +
-                                                       " arguments");
+        throw fxcore::UsageError(args.size() < 2
+                                     ? "no picture given"
+                                     : "one bundle and one picture, not " + std::to_string(args.size()) + " arguments");
     const std::string& bundlePath = args[0];
     const std::string& picture = args[1];
     if (!namedAsPng(picture))

@@ -182,7 +182,7 @@ struct SoundWriter::Io {
         SoundWriter& w = writer(data);
         struct stat info {};
         return ::fstat(w.output_->descriptor(), &info) == 0 ? sf_count_t(info.st_size)
-                                                             : failed(w, std::strerror(errno));
+                                                            : failed(w, std::strerror(errno));
     }
     static sf_count_t seek(sf_count_t offset, int whence, void* data) {
         SoundWriter& w = writer(data);

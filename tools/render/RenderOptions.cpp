@@ -92,8 +92,7 @@ void parseArguments(const std::vector<std::string>& args, RenderOptions& options
         }
     }
     if (positional.size() > 1)
-        throw fxcore::UsageError("more than one input file given: '" + positional[0] + "' and '" + positional[1] +
-                                 "'");
+        throw fxcore::UsageError("more than one input file given: '" + positional[0] + "' and '" + positional[1] + "'");
     if (!positional.empty()) options.inputPath = positional[0];
     if (options.outputPath.empty()) throw fxcore::UsageError("no output file given (-o output.wav)");
 }

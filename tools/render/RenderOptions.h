@@ -25,7 +25,7 @@ struct RenderOptions {
     std::vector<PotSetting> pots;
     double inputTrimDb = 0.0;
     double outputTrimDb = 0.0;
-    std::optional<double> tailSeconds;    // none: the plug-in's own tail length
+    std::optional<double> tailSeconds;   // none: the plug-in's own tail length
     std::optional<SampleFormat> samples; // none: the output format's usual samples (SoundFormats.h)
 };
 

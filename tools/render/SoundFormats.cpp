@@ -35,12 +35,9 @@ struct SampleWords {
     const char* fileName;
 };
 constexpr SampleWords kSampleWords[] = {
-    {SF_FORMAT_FLOAT, "float", nullptr},
-    {SF_FORMAT_PCM_24, "24-bit", nullptr},
-    {SF_FORMAT_PCM_16, "16-bit", nullptr},
-    {SF_FORMAT_VORBIS, "Vorbis", "Ogg Vorbis"},
-    {SF_FORMAT_OPUS, "Opus", "Ogg Opus"},
-    {SF_FORMAT_MPEG_LAYER_III, "MP3", "MP3"},
+    {SF_FORMAT_FLOAT, "float", nullptr},   {SF_FORMAT_PCM_24, "24-bit", nullptr},
+    {SF_FORMAT_PCM_16, "16-bit", nullptr}, {SF_FORMAT_VORBIS, "Vorbis", "Ogg Vorbis"},
+    {SF_FORMAT_OPUS, "Opus", "Ogg Opus"},  {SF_FORMAT_MPEG_LAYER_III, "MP3", "MP3"},
 };
 
 int subtypeOf(SampleFormat samples) { return samples == SampleFormat::Float ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24; }
@@ -126,8 +123,8 @@ bool outputFormatFor(const std::string& path, std::optional<SampleFormat> sample
         }
 
     const std::vector<MajorFormat> formats = majorFormats();
-    const auto major = std::find_if(formats.begin(), formats.end(),
-                                    [&](const MajorFormat& f) { return f.extension == listedAs; });
+    const auto major =
+        std::find_if(formats.begin(), formats.end(), [&](const MajorFormat& f) { return f.extension == listedAs; });
     const int usual = major == formats.end() ? 0 : impliedSubtype ? impliedSubtype : usualSubtype(major->format);
     if (usual == 0 || !holds(major->format, usual)) {
         error = "cannot write '" + path + "': ." + format.extension + " names no sound file format fxrender writes (" +
