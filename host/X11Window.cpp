@@ -35,7 +35,7 @@ std::string unreachable(const char* display) { return std::string("no X server c
 bool Image::encodePng(std::string& png, std::string& error) const {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        error = cairo_status_to_string(cairo_surface_status(surface));
+        error = std::string("the picture could not be made: ") + cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
         return false;
     }

@@ -36,7 +36,8 @@ struct Image {
 class X11Window {
 public:
     // Why no window can be opened on $DISPLAY (it is not set, or no X server
-    // answers there); empty when one can.
+    // answers there); empty when one can. Connects and disconnects: an X
+    // server that resets when its last client goes may then be resetting.
     static std::string displayProblem();
     // Opens a connection to $DISPLAY and maps a window of the given size
     // there, at the screen's top-left corner. Null with an error text when

@@ -8,8 +8,8 @@
 // encoded in memory: never over the bundle the run loads (whose code would
 // be cut from under it), never in place of a file that is no picture (its
 // name must end in .png), and a run that fails leaves what was at its path
-// as it was. Without an X server the run stops before loading the bundle,
-// saying why and that xvfb-run gives it one.
+// as it was. Without an X server the run says why, and that xvfb-run gives
+// it one.
 // Exit status: 0 written, 1 the display, the plug-in or the file failed,
 // 2 wrong use.
 
@@ -68,8 +68,6 @@ int screenshot(const std::vector<std::string>& args) {
     std::string error;
     if (const std::string problem = fxcore::inputProblem(bundlePath); !problem.empty())
         return failWith(1, "cannot load the bundle '" + bundlePath + "': " + problem);
-    if (const std::string problem = fxhost::X11Window::displayProblem(); !problem.empty())
-        return failWith(1, problem + " (xvfb-run -a panel_screenshot ... runs it on a private one)");
 
     const auto bundle = fxhost::ClapBundle::open(bundlePath, error);
     if (!bundle) return failWith(1, "cannot load the bundle '" + bundlePath + "': " + error);
@@ -79,6 +77,8 @@ int screenshot(const std::vector<std::string>& args) {
         return failWith(1, error.empty() ? "the plug-in did not start" : error);
     fxhost::MainLoop loop;
     auto editor = fxhost::EditorWindow::open(*plugin, loop, error);
+    if (!editor && !fxhost::X11Window::displayProblem().empty())
+        return failWith(1, error + " (xvfb-run -a panel_screenshot ... runs it on a private one)");
     if (!editor) return failWith(1, error);
     fxhost::AudioBlock block(480);
     editor->run(std::chrono::milliseconds(300), [&] { plugin->process(block.process(480, nullptr, nullptr)); });
