@@ -16,8 +16,12 @@ std::unique_ptr<ClapBundle> ClapBundle::open(const std::string& path, std::strin
     bundle->path_ = ec ? path : absolute;
     bundle->handle_ = dlopen(bundle->path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!bundle->handle_) {
+        // The loader's reason starts with the path, which the caller's
+        // message names already.
         const char* why = dlerror();
-        error = why ? why : "dlopen failed";
+        error = why ? why : "the system's loader refused it";
+        if (const std::string prefix = bundle->path_ + ": "; error.compare(0, prefix.size(), prefix) == 0)
+            error.erase(0, prefix.size());
         return nullptr;
     }
     bundle->entry_ = static_cast<const clap_plugin_entry*>(dlsym(bundle->handle_, "clap_entry"));

@@ -10,7 +10,12 @@ std::unique_ptr<EditorWindow> EditorWindow::open(PluginInstance& plugin, MainLoo
         return nullptr;
     }
     if (!editor->gui_.create(CLAP_WINDOW_API_X11, false)) {
-        error = "the plug-in refused an x11 GUI";
+        // Without an X server the plug-in refuses its GUI: say that, when it
+        // is so. (Asked only now: a connection opened and closed before the
+        // plug-in's own may find an X server that resets once its last
+        // client has gone.)
+        error = X11Window::displayProblem();
+        if (error.empty()) error = "the plug-in refused an x11 GUI";
         return nullptr;
     }
     editor->created_ = true;

@@ -26,12 +26,16 @@ uint8_t channel(uint32_t pixel, uint32_t mask) {
     return uint8_t(value * 255u / max);
 }
 
+std::string notSet() { return "DISPLAY is not set: there is no X server to show a window on"; }
+
+std::string unreachable(const char* display) { return std::string("no X server can be reached at DISPLAY=") + display; }
+
 } // namespace
 
-bool Image::writePng(const std::string& path, std::string& error) const {
+bool Image::encodePng(std::string& png, std::string& error) const {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        error = cairo_status_to_string(cairo_surface_status(surface));
+        error = std::string("the picture could not be made: ") + cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
         return false;
     }
@@ -46,26 +50,41 @@ bool Image::writePng(const std::string& path, std::string& error) const {
         }
     }
     cairo_surface_mark_dirty(surface);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    std::string bytes;
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, &bytes);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        error = std::string(cairo_status_to_string(status)) + ": " + path;
+        error = std::string("the picture could not be encoded as PNG: ") + cairo_status_to_string(status);
         return false;
     }
+    png = std::move(bytes);
     return true;
+}
+
+std::string X11Window::displayProblem() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return notSet();
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reached = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reached ? "" : unreachable(display);
 }
 
 std::unique_ptr<X11Window> X11Window::open(uint32_t width, uint32_t height, std::string& error) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
-        error = "no X display: DISPLAY is not set";
+        error = notSet();
         return nullptr;
     }
     std::unique_ptr<X11Window> w(new X11Window);
     int screenNumber = 0;
     w->connection_ = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(w->connection_)) {
-        error = std::string("cannot connect to the X display ") + display;
+        error = unreachable(display);
         return nullptr;
     }
     const xcb_setup_t* setup = xcb_get_setup(w->connection_);

@@ -28,12 +28,17 @@ struct Image {
     std::vector<Rgb> pixels;
 
     Rgb at(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
-    // Writes a PNG file; false with an error text when it cannot.
-    bool writePng(const std::string& path, std::string& error) const;
+    // The picture as the bytes of a PNG file, for the caller to write by its
+    // own rules; false with an error text when it cannot be encoded.
+    bool encodePng(std::string& png, std::string& error) const;
 };
 
 class X11Window {
 public:
+    // Why no window can be opened on $DISPLAY (it is not set, or no X server
+    // answers there); empty when one can. Connects and disconnects: an X
+    // server that resets when its last client goes may then be resetting.
+    static std::string displayProblem();
     // Opens a connection to $DISPLAY and maps a window of the given size
     // there, at the screen's top-left corner. Null with an error text when
     // there is no display.

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 namespace {
@@ -86,7 +87,9 @@ TEST_F(GuiBundle, ShowsThePanelAndSavesAScreenshot) {
 
     std::filesystem::create_directories(FXCORE_SCREENSHOT_DIR);
     const std::string path = std::string(FXCORE_SCREENSHOT_DIR) + "/panel.png";
-    ASSERT_TRUE(image->writePng(path, error)) << error;
+    std::string png;
+    ASSERT_TRUE(image->encodePng(png, error)) << error;
+    std::ofstream(path, std::ios::binary) << png;
     std::cout << "screenshot: " << path << "\n";
     RecordProperty("screenshot", path);
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -19,13 +20,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder of its own for each test, removed afterwards.
+// A folder of its own for each test, removed afterwards. A parameterised
+// test's names hold slashes ("Loader/ProgramFileNames"): the folder's name
+// takes them as underscores, so that it is one folder directly in the
+// temporary folder and its removal leaves nothing behind.
 class ProgramFile : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("fxcore_program_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        std::string leaf =
+            "fxcore_program_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name();
+        std::replace(leaf.begin(), leaf.end(), '/', '_');
+        dir = fs::temp_directory_path() / leaf;
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -30,6 +30,7 @@ protected:
     CommandOutcome fxrender(const std::string& args) { return runCommand(std::string(FXRENDER_PATH) + " " + args); }
 };
 
+const std::string kUsage = "usage: fxrender [input.wav] -o output.wav [options]\n(fxrender --help tells more)\n";
 constexpr size_t kDemoFrames = 312000; // 6.5 s at 48000 Hz
 // The plug-in's tail: ECHO's longest repeats at full feedback, 54 round trips
 // of 12515 samples, for their gain to take a full-scale repeat below one
@@ -138,7 +139,49 @@ TEST_F(FxrenderCommand, DefaultRenderLetsTheSoundRingOut) {
     }
 }
 
-// Bad input: one line on standard error, the exit status, and no output.
+// The output's extension names its format, in any case of letters; no
+// extension is WAV. What libsndfile reads back is that format, with the
+// samples asked for or the format's usual ones, and (with MIX at 0 and
+// without a tail) the input itself, where the format keeps every sample.
+TEST_F(FxrenderCommand, TheOutputsExtensionNamesItsFormat) {
+    struct Case {
+        const char* output;
+        const char* options;
+        int format;
+        const char* summary;
+        bool lossless;
+    };
+    const Case cases[] = {
+        {"take", "", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "stereo float WAV", true},
+        {"take.flac", "", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "stereo 24-bit FLAC", true},
+        {"take.FLAC", "--format pcm24", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "stereo 24-bit FLAC", true},
+        {"take.aif", "--format pcm24", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "stereo 24-bit AIFF", true},
+        {"take.au", "", SF_FORMAT_AU | SF_FORMAT_FLOAT, "stereo float AU", true},
+        {"take.ogg", "", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "stereo Ogg Vorbis", false},
+        {"take.mp3", "", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "stereo MP3", false},
+    };
+    const std::string input = scratchPath("in.wav");
+    writeSines(input, 48000, 2, 0.2);
+    const Sound in = readSound(input);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string output = scratchPath(c.output);
+        const CommandOutcome run = fxrender(input + " -o " + output + " --mix 0 --tail 0 " + c.options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+        const Sound out = readSound(output);
+        EXPECT_EQ(out.format, c.format);
+        EXPECT_EQ(out.rate, 48000);
+        EXPECT_EQ(out.channels, 2);
+        if (!c.lossless) continue;
+        ASSERT_EQ(out.frames(), in.frames());
+        for (size_t i = 0; i < out.samples.size(); ++i)
+            ASSERT_NEAR(out.samples[i], in.samples[i], 1e-5f) << "sample " << i;
+    }
+}
+
+// Bad input: the exit status, one line on standard error saying what is
+// wrong (for wrong use, followed by the usage), and no output.
 TEST_F(FxrenderCommand, BadInput) {
     const std::string text = scratchPath("text.wav");
     fxtest::writeText(text, "this is no sound file\n");
@@ -147,27 +190,33 @@ TEST_F(FxrenderCommand, BadInput) {
     const std::string mono = scratchPath("mono.wav");
     writeSines(mono, 8000, 1, 0.1);
 
+    // What follows the first line: wrong use (status 2) shows the usage,
+    // an output refused (status 2 too) and a failure (status 1) nothing.
+    enum Then { kNothing, kUsageFollows };
     struct Case {
         std::string args;
         int status;
         std::string message;
+        Then then = kNothing;
     };
     const Case cases[] = {
         {"/nonexistent/in.wav", 1, "cannot read '/nonexistent/in.wav': "},
         {text, 1, "cannot read '" + text + "': "},
         {threeChannels, 1, "has 3 channels; only mono and stereo are taken"},
-        {"--mode chorus", 2, "unknown mode 'chorus' (choose shimmer, echo or mod)"},
-        {"--mode", 2, "--mode needs a value"},
-        {"--reverb 1.5", 2, "--reverb takes a value from 0 to 1, not '1.5'"},
-        {"--tweak -0.01", 2, "--tweak takes a value from 0 to 1, not '-0.01'"},
-        {"--mix x", 2, "--mix takes a value from 0 to 1, not 'x'"},
-        {"--pot 2=-0.1", 2, "--pot 2 takes a value from 0 to 1, not '-0.1'"},
-        {"--pot 6=0.5", 2, "--pot takes N=V with a pot number N from 0 to 5, not '6=0.5'"},
-        {"--input-trim 30", 2, "--input-trim takes a level from -24 to 24 dB, not '30'"},
-        {"--tail -1", 2, "--tail takes a number of seconds from 0 to 600, not '-1'"},
-        {"--format mp3", 2, "unknown format 'mp3' (choose float or pcm24)"},
-        {"--loud", 2, "unknown option '--loud' (see --help)"},
-        {mono + " " + mono, 2, "more than one input file given"},
+        {"--mode chorus", 2, "unknown mode 'chorus' (choose shimmer, echo or mod)", kUsageFollows},
+        {"--mode", 2, "--mode needs a value", kUsageFollows},
+        {"--reverb 1.5", 2, "--reverb takes a value from 0 to 1, not '1.5'", kUsageFollows},
+        {"--tweak -0.01", 2, "--tweak takes a value from 0 to 1, not '-0.01'", kUsageFollows},
+        {"--mix x", 2, "--mix takes a value from 0 to 1, not 'x'", kUsageFollows},
+        {"--pot 2=-0.1", 2, "--pot 2 takes a value from 0 to 1, not '-0.1'", kUsageFollows},
+        {"--pot 6=0.5", 2, "--pot takes N=V with a pot number N from 0 to 5, not '6=0.5'", kUsageFollows},
+        {"--input-trim 30", 2, "--input-trim takes a level from -24 to 24 dB, not '30'", kUsageFollows},
+        {"--tail -1", 2, "--tail takes a number of seconds from 0 to 600, not '-1'", kUsageFollows},
+        {"--format mp3", 2, "unknown format 'mp3' (choose float or pcm24)", kUsageFollows},
+        {"--loud", 2, "unknown option '--loud'", kUsageFollows},
+        {"--format float -o " + scratchPath("out.flac"), 2, "a .flac file cannot hold float samples"},
+        {"-o " + scratchPath("out.mp4"), 2, ".mp4 names no sound file format fxrender writes (.aif .aiff"},
+        {mono + " " + mono, 2, "more than one input file given", kUsageFollows},
         {"--plugin /nonexistent/FXCorePedal.clap", 1, "no plug-in bundle at '/nonexistent/FXCorePedal.clap'"},
         {"--plugin " + text, 1, "cannot load the plug-in bundle '" + text + "': "},
         {"-o /nonexistent/out.wav", 1, "cannot write '/nonexistent/out.wav': "},
@@ -177,17 +226,20 @@ TEST_F(FxrenderCommand, BadInput) {
         const std::string output = scratchPath("out.wav");
         const CommandOutcome run = fxrender("-o " + output + " " + c.args);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.err.rfind("fxrender: ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        const std::string firstLine = run.err.substr(0, run.err.find('\n') + 1);
+        EXPECT_EQ(firstLine.rfind("fxrender: ", 0), 0u) << run.err;
+        EXPECT_NE(firstLine.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.substr(firstLine.size()), c.then == kUsageFollows ? kUsage : "") << run.err;
         EXPECT_FALSE(exists(output));
+        EXPECT_FALSE(exists(scratchPath("out.flac")));
+        EXPECT_FALSE(exists(scratchPath("out.mp4")));
         EXPECT_EQ(run.out, "");
     }
 
     // No output file named; the input would be overwritten.
     CommandOutcome run = fxrender(mono);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "fxrender: no output file given (-o output.wav)\n");
+    EXPECT_EQ(run.err, "fxrender: no output file given (-o output.wav)\n" + kUsage);
     run = fxrender(mono + " -o " + mono);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "fxrender: the output would overwrite the input '" + mono + "'\n");

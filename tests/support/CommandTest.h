@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,11 +42,14 @@ class CommandTest : public ::testing::Test {
 protected:
     // A file name of this test and process, so that test runs side by side
     // (the Release and sanitizer builds, parallel ctest) never share files.
-    // The files go when the test ends.
+    // The files go when the test ends. The slashes of a parameterised test's
+    // names become underscores: every scratch file is directly in the
+    // temporary folder.
     std::string scratchPath(const std::string& leaf) {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_scratchFiles.push_back(::testing::TempDir() + info->test_suite_name() + "_" + std::to_string(getpid()) + "_" +
-                                 info->name() + "_" + leaf);
+        std::string test = std::string(info->test_suite_name()) + "_" + std::to_string(getpid()) + "_" + info->name();
+        std::replace(test.begin(), test.end(), '/', '_');
+        m_scratchFiles.push_back(::testing::TempDir() + test + "_" + leaf);
         return m_scratchFiles.back();
     }
 

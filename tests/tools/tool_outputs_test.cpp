@@ -11,14 +11,13 @@
 
 #include "CommandTest.h"
 #include "EmbeddedPrograms.h"
+#include "FolderSnapshot.h"
 #include "SoundFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -28,28 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using fxtest::CommandOutcome;
 using fxtest::readText;
+using fxtest::snapshot;
+using fxtest::Snapshot;
 using fxtest::writeText;
-
-// Every entry under a folder: a file by its size and a hash of its bytes, a
-// link by where it points, a folder or a pipe by what it is.
-using Snapshot = std::map<std::string, std::string>;
-
-Snapshot snapshot(const std::string& folder) {
-    Snapshot entries;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(e.path(), folder).string();
-        if (e.is_symlink()) {
-            entries[name] = "link to " + fs::read_symlink(e.path()).string();
-        } else if (e.is_regular_file()) {
-            const std::string bytes = readText(e.path().string());
-            entries[name] = "file of " + std::to_string(bytes.size()) + " bytes, hash " +
-                            std::to_string(std::hash<std::string>{}(bytes));
-        } else {
-            entries[name] = e.is_directory() ? "folder" : "something else";
-        }
-    }
-    return entries;
-}
 
 std::string withOutput(std::string command, const std::string& output) {
     const size_t at = command.find("{out}");
@@ -95,7 +75,7 @@ class ToolOutputs : public fxtest::CommandTest {
 protected:
     // A folder with the inputs of every writer: a source that includes
     // another file, an image and a names text, a short sound file, a picture
-    // (its bytes are only copied: any will do); and an empty folder "sub".
+    // of the panel's; and an empty folder "sub".
     std::string preparedFolder() {
         const std::string folder = scratchFolder();
         writeText(folder + "/k.fxasm", "LDSF R2, IN0\n.include \"frame.fxinc\"\n");
@@ -105,9 +85,7 @@ protected:
         writeText(folder + "/p.names", fxcoreplug::kEmbeddedPrograms[0].controlNamesText);
         writeText(folder + "/bad.names", "NAME x\r\n");
         fxtest::writeSines(folder + "/in.wav", 8000, 1, 0.1);
-        std::string picture = "\x89PNG\r\n\x1a\n";
-        for (int i = 0; i < 600; ++i) picture += char(i * 7);
-        writeText(folder + "/knob.png", picture);
+        fs::copy_file(FXCORE_PICTURE_PATH, folder + "/knob.png");
         fs::create_directory(folder + "/sub");
         return folder;
     }
@@ -282,7 +260,7 @@ TEST_F(ToolOutputs, AFailingRunLeavesTheFolderAsItWas) {
         {"fxembed, the disk fills up", withFileSizeLimit(kFxembedPath + " out prog p.hex p.names"), 1,
          "fxembed: cannot write 'out': File too large\n"},
         {"fxrender, the disk fills up", withFileSizeLimit(kFxrenderPath + " in.wav -o out --tail 0"), 1,
-         "fxrender: cannot write the output: "},
+         "fxrender: cannot write 'out': File too large\n"},
         {"embed_images, a picture that is a folder", kEmbedImagesPath + " out knob.png sub", 1,
          "embed_images: cannot read sub: it is a folder\n"},
         {"embed_images, the disk fills up", withFileSizeLimit(kEmbedImagesPath + " out knob.png"), 1,

@@ -2,7 +2,8 @@
 // listing and line map only for a correct source and otherwise leaves what
 // was at their paths as it was;
 // fxdis prints what fxasm turns back into the same image; fxembed refuses
-// texts it cannot embed unchanged.
+// texts it cannot embed unchanged, images that do not load and a name given
+// twice.
 
 #include "CommandTest.h"
 #include "EmbeddedPrograms.h"
@@ -146,18 +147,35 @@ TEST_F(FxasmCommand, IncludeCyclesAndFoldersOnDisk) {
     }
 }
 
+// Wrong use: the reason, then the usage, on standard error (the table of
+// tool_promise_test.cpp holds what every tool shares).
 TEST_F(FxasmCommand, MissingInputOrArgumentsFail) {
     const std::string absent = scratchPath("absent.fxasm"), hex = scratchPath("x.hex");
     CommandOutcome r = runCommand(std::string(FXASM_PATH) + " " + absent + " -o " + hex);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "fxasm: cannot read " + absent + ": No such file or directory\n");
     EXPECT_FALSE(exists(hex));
-    const std::string usage = "usage: fxasm input.fxasm -o output.hex [--listing output.lst] [--line-map output.map]\n";
-    for (const char* args : {" only-input.fxasm", " -o x.hex", " a.fxasm b.fxasm -o x.hex", " a.fxasm -o", ""}) {
-        r = runCommand(std::string(FXASM_PATH) + args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_EQ(r.err, usage) << args;
+    const std::string usage = "usage: fxasm input.fxasm -o output.hex [--listing output.lst] [--line-map output.map]\n"
+                              "(fxasm --help tells more)\n";
+    struct Case {
+        const char* args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {" only-input.fxasm", "no output given (-o output.hex)"},
+        {" -o x.hex", "no source given"},
+        {" a.fxasm b.fxasm -o x.hex", "more than one source given: 'a.fxasm' and 'b.fxasm'"},
+        {" a.fxasm -o", "-o needs a file name"},
+        {" a.fxasm -o x.hex --lst y", "unknown option '--lst'"},
+    };
+    for (const Case& c : cases) {
+        r = runCommand(std::string(FXASM_PATH) + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.err, "fxasm: " + std::string(c.reason) + "\n" + usage) << c.args;
     }
+    r = runCommand(FXASM_PATH);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, usage);
 }
 
 TEST_F(FxdisCommand, EmbeddedImagesSurviveDisassemblyAndReassembly) {
@@ -185,7 +203,7 @@ TEST_F(FxdisCommand, ImageThatDoesNotLoadIsAnError) {
 
 TEST_F(FxembedCommand, RefusesTextsWithCarriageReturnsOrWithoutFinalLineFeed) {
     const std::string hex = scratchPath("p.hex"), names = scratchPath("p.names"), out = scratchPath("table.cpp");
-    writeText(hex, ":00000001FF\n");
+    writeText(hex, fxcoreplug::kEmbeddedPrograms[0].hexText);
     const std::string command = std::string(FXEMBED_PATH) + " " + out + " prog " + hex + " " + names;
     for (const char* bad : {"NAME x\r\n", "NAME x", ""}) {
         writeText(names, bad);
@@ -199,6 +217,41 @@ TEST_F(FxembedCommand, RefusesTextsWithCarriageReturnsOrWithoutFinalLineFeed) {
     const CommandOutcome r = runCommand(command);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(readText(out).find("\"NAME \\\"quoted\\\" \\\\ back\\tslash\\n\""), std::string::npos) << readText(out);
+}
+
+// The program loader decides what is a program image: a text that is no
+// Intel-HEX, or HEX without a program, is refused naming the file; so is a
+// program name given twice. The table stays as it was.
+TEST_F(FxembedCommand, RefusesImagesThatDoNotLoadAndNamesGivenTwice) {
+    const std::string hex = scratchPath("p.hex"), names = scratchPath("p.names"), out = scratchPath("table.cpp");
+    const std::string other = scratchPath("other.hex");
+    writeText(hex, fxcoreplug::kEmbeddedPrograms[0].hexText);
+    writeText(names, fxcoreplug::kEmbeddedPrograms[0].controlNamesText);
+    struct Case {
+        const char* label;
+        std::string otherText;
+        std::string args; // after the output
+        std::string error;
+    };
+    const Case cases[] = {
+        {"plain text", "NAME x\n", "a " + other + " " + names,
+         "fxembed: " + other + " is no program image: Line 1: record does not start with ':'\n"},
+        {"HEX without a program", ":00000001FF\n", "a " + other + " " + names,
+         "fxembed: " + other +
+             " is no program image: No program section at HEX address 6144; this does not look "
+             "like an assembled FXCore program\n"},
+        {"a name twice", "", "a " + hex + " " + names + " b " + hex + " " + names + " a " + hex + " " + names,
+         "fxembed: the program name 'a' is given twice\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeText(other, c.otherText);
+        writeText(out, "stale\n");
+        const CommandOutcome r = runCommand(std::string(FXEMBED_PATH) + " " + out + " " + c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.error);
+        EXPECT_EQ(readText(out), "stale\n");
+    }
 }
 
 } // namespace

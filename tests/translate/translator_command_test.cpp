@@ -86,7 +86,7 @@ TEST_F(FxtranslateCommand, ALineMapThatIsNotTheImagesIsRefused) {
         std::string error;
     };
     const std::string usage = "usage: fxtranslate output.cpp NAME HEXFILE [--line-map MAPFILE] "
-                              "[NAME HEXFILE [--line-map MAPFILE] ...]\n";
+                              "[NAME HEXFILE [--line-map MAPFILE] ...]\n(fxtranslate --help tells more)\n";
     const Case cases[] = {
         {"a stale map", "out.cpp prog main.hex --line-map stale.map", 1,
          "fxtranslate: stale.map (the line map of main.hex): word 1 is 0x68020004 in the image but 0x68020005 in "
@@ -101,8 +101,10 @@ TEST_F(FxtranslateCommand, ALineMapThatIsNotTheImagesIsRefused) {
          "fxtranslate: cannot read absent.map: No such file or directory\n"},
         {"the output over the map", "main.map prog main.hex --line-map main.map", 2,
          "fxtranslate: the output would overwrite the input 'main.map'\n"},
-        {"--line-map without a map", "out.cpp prog main.hex --line-map", 2, usage},
-        {"--line-map in place of a program", "out.cpp --line-map main.map", 2, usage},
+        {"--line-map without a map", "out.cpp prog main.hex --line-map", 2,
+         "fxtranslate: --line-map needs a file name\n" + usage},
+        {"--line-map in place of a program", "out.cpp --line-map main.map", 2,
+         "fxtranslate: each program is NAME HEXFILE, then perhaps --line-map MAPFILE\n" + usage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

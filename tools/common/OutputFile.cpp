@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 
+#include "TemporaryFiles.h"
 #include "ToolFiles.h"
 
 #include <cerrno>
@@ -41,6 +42,17 @@ std::string outputPlace(const std::string& path) {
     return canonicalPath(folder.empty() ? "." : folder) + "/" + leaf;
 }
 
+std::string cannotWrite(const std::string& path, const char* why) { return "cannot write '" + path + "': " + why; }
+
+// Why the user may not replace the existing regular file at `path`, as cp
+// decides it: by the write permission for the effective user (root may
+// write any), although the folder might let a rename replace it. Empty
+// when they may.
+std::string writeProblem(const std::string& path) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return {};
+    return cannotWrite(path, std::strerror(errno));
+}
+
 } // namespace
 
 std::string outputProblem(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
@@ -55,6 +67,8 @@ std::string outputProblem(const std::vector<std::string>& outputs, const std::ve
         const FileIdentity identity{info.st_dev, info.st_ino};
         for (const std::string& input : inputs)
             if (fileIdentity(input) == identity) return "the output would overwrite the input '" + input + "'";
+        if (S_ISREG(info.st_mode))
+            if (std::string problem = writeProblem(output); !problem.empty()) return problem;
     }
     return {};
 }
@@ -77,6 +91,10 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
             }
             return file;
         }
+        if (std::string problem = writeProblem(path); !problem.empty()) {
+            error = problem;
+            return nullptr;
+        }
         // A link is followed: the file it names is replaced, the link stays.
         file->m_target = canonicalPath(path);
         mode = info.st_mode & 0777;
@@ -90,7 +108,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
 
     const auto [folder, leaf] = splitFolder(file->m_target);
     std::string name = folder + "." + leaf.substr(0, kLeafKept) + ".XXXXXX";
-    file->m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+    file->m_fd = temporaries::create(name);
     if (file->m_fd < 0) {
         error = file->failure(std::strerror(errno));
         return nullptr;
@@ -104,10 +122,13 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
 
 OutputFile::~OutputFile() {
     if (m_fd >= 0) ::close(m_fd);
-    if (!m_committed && !m_temporary.empty()) ::unlink(m_temporary.c_str());
+    if (!m_committed && !m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        temporaries::forget(m_temporary);
+    }
 }
 
-std::string OutputFile::failure(const char* what) const { return "cannot write '" + m_path + "': " + what; }
+std::string OutputFile::failure(const char* what) const { return cannotWrite(m_path, what); }
 
 bool OutputFile::write(std::string_view bytes, std::string& error) {
     while (!bytes.empty()) {
@@ -138,9 +159,12 @@ bool OutputFile::finish(std::string& error) {
 
 bool OutputFile::commit(std::string& error) {
     if (!finish(error)) return false;
-    if (!m_temporary.empty() && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        error = failure(std::strerror(errno));
-        return false;
+    if (!m_temporary.empty()) {
+        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+            error = failure(std::strerror(errno));
+            return false;
+        }
+        temporaries::forget(m_temporary);
     }
     m_committed = true;
     return true;

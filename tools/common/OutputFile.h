@@ -4,13 +4,16 @@
 // the user had:
 // - before anything is written, an output that is a folder, or that is the
 //   same file as one of the run's inputs however either is spelled (a link,
-//   "./x" and "x"), is refused;
+//   "./x" and "x"), is refused; so is a file there that the user may not
+//   write, as cp refuses it (root may write any), although the folder might
+//   let a rename replace it;
 // - a regular file, or one that does not exist yet, is written to a temporary
 //   file with a unique name in the output's folder, which is renamed over the
 //   output only once it is complete and safely on disk. A run that fails
 //   removes that temporary file and nothing else: what was at the output's
 //   path before stays as it was (and a file of the user's that happens to be
-//   called like a temporary file is never touched);
+//   called like a temporary file is never touched). A signal that ends the
+//   run removes the temporary file too (TemporaryFiles.h);
 // - anything else at the output's path (a device such as /dev/null, a pipe)
 //   is written in place, never replaced or removed.
 // A new output gets the usual permissions (0666 less the umask); a replaced
@@ -26,8 +29,8 @@
 namespace fxcore {
 
 // Why the outputs of a run must not be written: two of them are the same
-// file, one is a folder, or one is the same file as one of the inputs. Empty
-// when they may be.
+// file, one is a folder, one is the same file as one of the inputs, or one
+// is a file the user may not write. Empty when they may be.
 std::string outputProblem(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
 
 // One output file being written.

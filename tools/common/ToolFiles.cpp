@@ -10,19 +10,30 @@
 
 namespace fxcore {
 
-bool readFile(const std::string& path, std::string& text, std::string& error) {
+namespace {
+
+// The file opened for reading; -1 with a short reason when it cannot be.
+int openForReading(const std::string& path, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
-        return false;
+        return -1;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         // A folder opens, and on some systems reads as an empty file.
         error = S_ISDIR(info.st_mode) ? "it is a folder" : std::strerror(errno);
         ::close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+} // namespace
+
+bool readFile(const std::string& path, std::string& text, std::string& error) {
+    const int fd = openForReading(path, error);
+    if (fd < 0) return false;
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -39,6 +50,13 @@ bool readFile(const std::string& path, std::string& text, std::string& error) {
     ::close(fd);
     text = std::move(bytes);
     return true;
+}
+
+std::string inputProblem(const std::string& path) {
+    std::string error;
+    const int fd = openForReading(path, error);
+    if (fd >= 0) ::close(fd);
+    return error;
 }
 
 std::optional<FileIdentity> fileIdentity(const std::string& path) {

@@ -7,22 +7,29 @@
 // 2: the panel picture with its knobs (at the angle of frame 64 of the
 // editor's 128), the mode toggle in its middle position on the panels that
 // have one, the footswitches, and the LEDs fully lit, all drawn by the
-// editor's own views.
+// editor's own views. The sheets are written together by the tools' rule
+// (OutputFile.h), once every one is drawn: a run that fails (a full disk)
+// leaves the pictures that were in the folder as they were.
 
-#include <cstdio>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "FootswitchView.h"
 #include "ImageBitmaps.h"
 #include "LedView.h"
+#include "OutputFile.h"
 #include "PanelLayouts.h"
 #include "PanelPlacement.h"
 #include "ParamIds.h"
 #include "RotaryKnob.h"
 #include "RotationFrames.h"
 #include "ToggleView.h"
+#include "ToolMain.h"
+#include "ToolMessages.h"
 #include "ToolkitSession.h"
 #include "vstgui/lib/cgraphicstransform.h"
 #include "vstgui/lib/coffscreencontext.h"
@@ -33,6 +40,15 @@ namespace {
 using namespace VSTGUI;
 using namespace fxcoreplug;
 using namespace fxcoreplug::layouts;
+
+const fxcore::ToolDescription kContactSheet{
+    "contact_sheet", "usage: contact_sheet folder\n",
+    "Writes <layout>.png into the folder for every panel layout, at scale 2: the\n"
+    "panel with its knobs, mode toggle, footswitches and lit LEDs, drawn by the\n"
+    "editor's own views, without a host. The pictures are written together, only\n"
+    "once all are drawn.\n"
+    "Exit status: 0 success, 1 a sheet that cannot be drawn or written, 2 wrong\n"
+    "use.\n"};
 
 constexpr double kSheetScale = 2.0;
 constexpr std::int32_t kShownFrame = 64;
@@ -103,47 +119,49 @@ void drawPanel(CDrawContext& context, const PanelLayout& layout) {
     }
 }
 
-bool writePng(CBitmap& bitmap, const std::string& path) {
-    const auto png = getPlatformFactory().createBitmapMemoryPNGRepresentation(bitmap.getPlatformBitmap());
-    if (png.empty()) return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    return std::fclose(file) == 0 && written;
-}
-
-bool writeSheet(const PanelLayout& layout, const std::string& folder) {
+// The layout's sheet as PNG bytes; empty when it cannot be drawn.
+std::string drawSheet(const PanelLayout& layout) {
     // A scale-1 context of the sheet's pixel size drawn through a scale-2
     // transform: the scale-2 pictures land pixel for pixel.
     auto context = COffscreenContext::create(CPoint(layout.width * kSheetScale, layout.height * kSheetScale), 1.0);
-    if (!context) return false;
+    if (!context) return {};
     context->beginDraw();
     {
         CDrawContext::Transform sheetScale(*context, CGraphicsTransform().scale(kSheetScale, kSheetScale));
         drawPanel(*context, layout);
     }
     context->endDraw();
-    return writePng(*context->getBitmap(), folder + "/" + layout.name + ".png");
+    const auto png =
+        getPlatformFactory().createBitmapMemoryPNGRepresentation(context->getBitmap()->getPlatformBitmap());
+    return std::string(reinterpret_cast<const char*>(png.data()), png.size());
+}
+
+int writeSheets(const std::vector<std::string>& args) {
+    fxcore::refuseOptions(args);
+    if (args.size() > 1)
+        throw fxcore::UsageError("more than one folder given: '" + args[0] + "' and '" + args[1] + "'");
+    const std::string& folder = args[0];
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return fxcore::failWith(1, "cannot write into '" + folder + "': " + std::strerror(errno));
+    if (!S_ISDIR(info.st_mode)) return fxcore::failWith(1, "'" + folder + "' is not a folder");
+
+    const ToolkitSession toolkit;
+    std::vector<std::pair<std::string, std::string>> sheets;
+    for (const PanelLayout& layout : kPanels) {
+        std::string png = drawSheet(layout);
+        if (png.empty()) return fxcore::failWith(1, std::string("could not draw the sheet of ") + layout.name);
+        sheets.emplace_back(folder + "/" + layout.name + ".png", std::move(png));
+    }
+    std::vector<std::string> outputs;
+    for (const auto& sheet : sheets) outputs.push_back(sheet.first);
+    std::string error;
+    if (const std::string problem = fxcore::outputProblem(outputs, {}); !problem.empty())
+        return fxcore::failWith(1, problem);
+    if (!fxcore::writeOutputs(sheets, error)) return fxcore::failWith(1, error);
+    return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: contact_sheet <folder>\n");
-        return 2;
-    }
-    if (!std::filesystem::is_directory(argv[1])) {
-        std::fprintf(stderr, "contact_sheet: %s is not a folder\n", argv[1]);
-        return 1;
-    }
-    const ToolkitSession toolkit;
-    int failures = 0;
-    for (const PanelLayout& layout : kPanels) {
-        if (!writeSheet(layout, argv[1])) {
-            std::fprintf(stderr, "contact_sheet: could not write the sheet of %s\n", layout.name);
-            ++failures;
-        }
-    }
-    return failures == 0 ? 0 : 1;
-}
+int main(int argc, char** argv) { return fxcore::runTool(kContactSheet, argc, argv, writeSheets); }

@@ -9,20 +9,34 @@
 // Each text must be plain ASCII lines, each ending with one line feed and
 // none holding a carriage return: a file that breaks this (say, one checked
 // out with CR LF line ends) stops the build instead of changing the texts.
+// Each HEX text must load as a program image (the engine's own loader, as
+// the plug-in will load it), and no two programs may share a name.
 // The output is written only when every text is fit; a run that fails leaves
 // whatever was at its path as it was. An output that is a folder or one of
 // the texts is refused. Exit status: 0 success, 1 a text or file problem,
 // 2 wrong use.
 
+#include "FXCoreProgram.h"
 #include "OutputFile.h"
-#include "StandardOutput.h"
 #include "ToolFiles.h"
+#include "ToolMain.h"
+#include "ToolMessages.h"
 
-#include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+using fxcore::failWith;
+
+const fxcore::ToolDescription kFxembed{
+    "fxembed", "usage: fxembed output.cpp NAME HEXFILE NAMESFILE [NAME HEXFILE NAMESFILE ...]\n",
+    "Writes the C++ source of the embedded program table: for each program, in\n"
+    "the order given, its name, its Intel-HEX image and its control names, byte\n"
+    "for byte. Each file must be plain ASCII lines ending in line feeds, each\n"
+    "image must load as a program image, and each name must be new.\n"
+    "Exit status: 0 success, 1 a text or file problem, 2 wrong use.\n"};
 
 struct Program {
     std::string name;
@@ -96,53 +110,42 @@ bool validName(const std::string& name) {
     return true;
 }
 
-int embed(int argc, char** argv) {
-    const std::string output = argv[1];
+int embed(const std::vector<std::string>& args) {
+    fxcore::refuseOptions(args);
+    if (args.size() < 4 || (args.size() - 1) % 3 != 0)
+        throw fxcore::UsageError("the output, then each program as NAME HEXFILE NAMESFILE");
+    const std::string& output = args[0];
     std::vector<std::string> inputs;
-    for (int i = 2; i < argc; i += 3) inputs.insert(inputs.end(), {argv[i + 1], argv[i + 2]});
-    if (const std::string problem = fxcore::outputProblem({output}, inputs); !problem.empty()) {
-        std::cerr << "fxembed: " << problem << "\n";
-        return 2;
-    }
+    for (size_t i = 1; i < args.size(); i += 3) inputs.insert(inputs.end(), {args[i + 1], args[i + 2]});
+    if (const std::string problem = fxcore::outputProblem({output}, inputs); !problem.empty())
+        return failWith(2, problem);
 
     std::vector<Program> programs;
-    for (int i = 2; i < argc; i += 3) {
+    std::set<std::string> names;
+    for (size_t i = 1; i < args.size(); i += 3) {
         Program p;
-        p.name = argv[i];
-        if (!validName(p.name)) {
-            std::cerr << "fxembed: bad program name '" << p.name << "'\n";
-            return 1;
-        }
-        const std::string files[2] = {argv[i + 1], argv[i + 2]};
+        p.name = args[i];
+        if (!validName(p.name)) return failWith(1, "bad program name '" + p.name + "'");
+        if (!names.insert(p.name).second) return failWith(1, "the program name '" + p.name + "' is given twice");
+        const std::string files[2] = {args[i + 1], args[i + 2]};
         std::string* texts[2] = {&p.hexText, &p.namesText};
         for (int f = 0; f < 2; ++f) {
             std::string why;
-            if (!fxcore::readFile(files[f], *texts[f], why)) {
-                std::cerr << "fxembed: cannot read " << files[f] << ": " << why << "\n";
-                return 1;
-            }
-            if (const std::string problem = textProblem(*texts[f]); !problem.empty()) {
-                std::cerr << "fxembed: " << files[f] << " " << problem << "\n";
-                return 1;
-            }
+            if (!fxcore::readFile(files[f], *texts[f], why)) return failWith(1, "cannot read " + files[f] + ": " + why);
+            if (const std::string problem = textProblem(*texts[f]); !problem.empty())
+                return failWith(1, files[f] + " " + problem);
         }
+        fxcore::FXCoreProgram image;
+        if (const fxcore::FXCoreProgram::Result loaded = image.loadFromText(p.hexText); !loaded.ok)
+            return failWith(1, files[0] + " is no program image: " + loaded.error);
         programs.push_back(std::move(p));
     }
 
     std::string why;
-    if (!fxcore::writeOutputs({{output, generate(programs)}}, why)) {
-        std::cerr << "fxembed: " << why << "\n";
-        return 1;
-    }
+    if (!fxcore::writeOutputs({{output, generate(programs)}}, why)) return failWith(1, why);
     return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 5 || (argc - 2) % 3 != 0) {
-        std::cerr << "usage: fxembed output.cpp NAME HEXFILE NAMESFILE [NAME HEXFILE NAMESFILE ...]\n";
-        return 2;
-    }
-    return fxcore::finishStandardOutput("fxembed", embed(argc, argv));
-}
+int main(int argc, char** argv) { return fxcore::runTool(kFxembed, argc, argv, embed); }

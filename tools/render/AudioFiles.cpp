@@ -5,10 +5,13 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fxrender {
 
@@ -59,11 +62,25 @@ std::optional<int64_t> wavDataBytesInHeader(const std::string& path) {
     return std::nullopt;
 }
 
+// Why libsndfile would not open a sound file to read, in fxrender's words.
+std::string unreadableBecause(int sndfileError, const struct stat& info) {
+    if (info.st_size == 0) return "it is empty";
+    switch (sndfileError) {
+    case SF_ERR_UNRECOGNISED_FORMAT: return "it is not a sound file (none of the formats fxrender reads)";
+    case SF_ERR_SYSTEM: return "the system could not read it";
+    case SF_ERR_UNSUPPORTED_ENCODING: return "its sound is in an encoding fxrender cannot read";
+    default: return "it is a damaged or unfinished sound file";
+    }
+}
+
 class SoundFileSource : public FrameSource {
 public:
-    SoundFileSource(SNDFILE* file, const SF_INFO& info, int64_t promisedFrames)
-        : file_(file), info_(info), promisedFrames_(std::max<int64_t>(promisedFrames, info.frames)) {}
-    ~SoundFileSource() override { sf_close(file_); }
+    SoundFileSource(int fd, SNDFILE* file, const SF_INFO& info, int64_t promisedFrames)
+        : fd_(fd), file_(file), info_(info), promisedFrames_(std::max<int64_t>(promisedFrames, info.frames)) {}
+    ~SoundFileSource() override {
+        sf_close(file_);
+        ::close(fd_);
+    }
 
     double sampleRate() const override { return double(info_.samplerate); }
     int64_t frames() const override { return int64_t(info_.frames); }
@@ -83,6 +100,7 @@ public:
     }
 
 private:
+    int fd_; // libsndfile leaves it open
     SNDFILE* file_;
     SF_INFO info_;
     int64_t promisedFrames_; // by the header, or by libsndfile when more
@@ -113,75 +131,128 @@ private:
 } // namespace
 
 std::unique_ptr<FrameSource> openSoundFile(const std::string& path, std::string& error) {
+    const auto refuse = [&](const std::string& why) {
+        error = "cannot read '" + path + "': " + why;
+        return nullptr;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return refuse(std::strerror(errno));
+    struct stat file {};
+    if (::fstat(fd, &file) != 0 || S_ISDIR(file.st_mode)) {
+        const std::string why = S_ISDIR(file.st_mode) ? "it is a folder" : std::strerror(errno);
+        ::close(fd);
+        return refuse(why);
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) {
-        error = "cannot read '" + path + "': " + sf_strerror(nullptr);
-        return nullptr;
+    SNDFILE* sound = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    if (!sound) {
+        const std::string why = unreadableBecause(sf_error(nullptr), file);
+        ::close(fd);
+        return refuse(why);
     }
-    if (info.channels < 1 || info.channels > 2) {
-        sf_close(file);
-        error = "'" + path + "' has " + std::to_string(info.channels) + " channels; only mono and stereo are taken";
+    const auto refuseOpen = [&](const std::string& message) {
+        sf_close(sound);
+        ::close(fd);
+        error = message;
         return nullptr;
-    }
-    if (info.samplerate <= 0) {
-        sf_close(file);
-        error = "'" + path + "' has no usable sample rate";
-        return nullptr;
-    }
+    };
+    if (info.channels < 1 || info.channels > 2)
+        return refuseOpen("'" + path + "' has " + std::to_string(info.channels) +
+                          " channels; only mono and stereo are taken");
+    if (info.samplerate <= 0) return refuseOpen("'" + path + "' has no usable sample rate");
     int64_t promisedFrames = 0;
     if (const int64_t frameBytes = bytesPerFrame(info);
         frameBytes > 0 && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV)
         if (const std::optional<int64_t> dataBytes = wavDataBytesInHeader(path))
             promisedFrames = *dataBytes / frameBytes;
-    return std::make_unique<SoundFileSource>(file, info, promisedFrames);
+    return std::make_unique<SoundFileSource>(fd, sound, info, promisedFrames);
 }
 
 std::unique_ptr<FrameSource> demoSource() { return std::make_unique<DemoSource>(); }
 
-std::unique_ptr<WavWriter> WavWriter::create(const std::string& path, double rate, SampleFormat format,
-                                             std::string& error) {
+// libsndfile's virtual I/O on the output file's descriptor: every write
+// goes through OutputFile::write, which says why one failed.
+struct SoundWriter::Io {
+    static SoundWriter& writer(void* data) { return *static_cast<SoundWriter*>(data); }
+    static sf_count_t failed(SoundWriter& w, const char* what) {
+        if (w.ioError_.empty()) w.ioError_ = "cannot write '" + w.path_ + "': " + what;
+        return -1;
+    }
+    static sf_count_t length(void* data) {
+        SoundWriter& w = writer(data);
+        struct stat info {};
+        return ::fstat(w.output_->descriptor(), &info) == 0 ? sf_count_t(info.st_size)
+                                                            : failed(w, std::strerror(errno));
+    }
+    static sf_count_t seek(sf_count_t offset, int whence, void* data) {
+        SoundWriter& w = writer(data);
+        const off_t at = ::lseek(w.output_->descriptor(), off_t(offset), whence);
+        return at >= 0 ? sf_count_t(at) : failed(w, std::strerror(errno));
+    }
+    static sf_count_t read(void* bytes, sf_count_t count, void* data) {
+        SoundWriter& w = writer(data);
+        const ssize_t n = ::read(w.output_->descriptor(), bytes, size_t(count));
+        return n >= 0 ? sf_count_t(n) : failed(w, std::strerror(errno));
+    }
+    static sf_count_t write(const void* bytes, sf_count_t count, void* data) {
+        SoundWriter& w = writer(data);
+        std::string error;
+        if (w.output_->write(std::string_view(static_cast<const char*>(bytes), size_t(count)), error)) return count;
+        if (w.ioError_.empty()) w.ioError_ = error;
+        return 0;
+    }
+    static sf_count_t tell(void* data) { return seek(0, SEEK_CUR, data); }
+};
+
+std::unique_ptr<SoundWriter> SoundWriter::create(const std::string& path, double rate, const OutputFormat& format,
+                                                 std::string& error) {
+    std::unique_ptr<fxcore::OutputFile> output = fxcore::OutputFile::open(path, error);
+    if (!output) return nullptr;
+    std::unique_ptr<SoundWriter> writer(new SoundWriter(path, std::move(output)));
+    static SF_VIRTUAL_IO s_io{Io::length, Io::seek, Io::read, Io::write, Io::tell};
     SF_INFO info{};
     info.samplerate = int(rate);
     info.channels = 2;
-    info.format = SF_FORMAT_WAV | (format == SampleFormat::Float ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
-    std::unique_ptr<fxcore::OutputFile> output = fxcore::OutputFile::open(path, error);
-    if (!output) return nullptr;
-    // libsndfile leaves the descriptor open: the OutputFile closes it.
-    SNDFILE* file = sf_open_fd(output->descriptor(), SFM_WRITE, &info, SF_FALSE);
+    info.format = format.sndfileFormat;
+    SNDFILE* file = sf_open_virtual(&s_io, SFM_WRITE, &info, writer.get());
     if (!file) {
-        error = "cannot write '" + path + "': " + sf_strerror(nullptr);
+        error = writer->failure("cannot write '" + path + "': a ." + format.extension + " file cannot hold stereo " +
+                                "sound at " + std::to_string(int(rate)) + " Hz");
         return nullptr;
     }
+    writer->file_ = file;
     // Samples beyond full scale are clipped in a PCM file rather than wrapped.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    return std::unique_ptr<WavWriter>(new WavWriter(std::move(output), file));
+    return writer;
 }
 
 // Without a close, the output's temporary file goes with output_.
-WavWriter::~WavWriter() {
+SoundWriter::~SoundWriter() {
     if (file_) sf_close(static_cast<SNDFILE*>(file_));
 }
 
-bool WavWriter::write(const float* left, const float* right, size_t n, std::string& error) {
+std::string SoundWriter::failure(const std::string& otherwise) const { return ioError_.empty() ? otherwise : ioError_; }
+
+bool SoundWriter::write(const float* left, const float* right, size_t n, std::string& error) {
     interleaved_.resize(2 * n);
     for (size_t i = 0; i < n; ++i) {
         interleaved_[2 * i] = left[i];
         interleaved_[2 * i + 1] = right[i];
     }
     auto* file = static_cast<SNDFILE*>(file_);
-    if (sf_writef_float(file, interleaved_.data(), sf_count_t(n)) != sf_count_t(n)) {
-        error = std::string("cannot write the output: ") + sf_strerror(file);
+    if (sf_writef_float(file, interleaved_.data(), sf_count_t(n)) != sf_count_t(n) || !ioError_.empty()) {
+        error = failure("cannot write '" + path_ + "': the encoder took no more sound");
         return false;
     }
     return true;
 }
 
-bool WavWriter::close(std::string& error) {
+bool SoundWriter::close(std::string& error) {
     auto* file = static_cast<SNDFILE*>(file_);
     file_ = nullptr;
-    if (sf_close(file) != 0) {
-        error = "cannot finish the output file";
+    // The file's header is written now: its failures are the output's too.
+    if (sf_close(file) != 0 || !ioError_.empty()) {
+        error = failure("cannot write '" + path_ + "': the sound file could not be finished");
         return false;
     }
     return output_->commit(error);

@@ -1,10 +1,12 @@
 #pragma once
 
 // Sound files through libsndfile: a source of stereo frames (a sound file,
-// mono feeding both channels, or the built-in demo) and a stereo WAV writer.
+// mono feeding both channels, or the built-in demo) and a stereo sound file
+// writer. Their errors name the file and say what is wrong in fxrender's own
+// words ("it is a folder", "No space left on device"), never libsndfile's.
 
 #include "OutputFile.h"
-#include "RenderOptions.h"
+#include "SoundFormats.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,16 +34,18 @@ std::unique_ptr<FrameSource> openSoundFile(const std::string& path, std::string&
 // The demo phrase at 48000 Hz.
 std::unique_ptr<FrameSource> demoSource();
 
-// Writes by the tools' rule for output files (OutputFile.h): the WAV file
-// takes the output's place only when close() succeeds.
-class WavWriter {
+// Writes a stereo sound file in the given format by the tools' rule for
+// output files (OutputFile.h): the file takes the output's place only when
+// close() succeeds. libsndfile writes through the output file's own writes,
+// so that a failed one is reported with the system's reason.
+class SoundWriter {
 public:
     // Null with a one-line reason when the file cannot be created.
-    static std::unique_ptr<WavWriter> create(const std::string& path, double rate, SampleFormat format,
-                                             std::string& error);
-    ~WavWriter();
-    WavWriter(const WavWriter&) = delete;
-    WavWriter& operator=(const WavWriter&) = delete;
+    static std::unique_ptr<SoundWriter> create(const std::string& path, double rate, const OutputFormat& format,
+                                               std::string& error);
+    ~SoundWriter();
+    SoundWriter(const SoundWriter&) = delete;
+    SoundWriter& operator=(const SoundWriter&) = delete;
 
     bool write(const float* left, const float* right, size_t n, std::string& error);
     // Finishes the file and puts it in place; false with a reason when that
@@ -49,9 +53,16 @@ public:
     bool close(std::string& error);
 
 private:
-    WavWriter(std::unique_ptr<fxcore::OutputFile> output, void* file) : output_(std::move(output)), file_(file) {}
+    SoundWriter(std::string path, std::unique_ptr<fxcore::OutputFile> output)
+        : path_(std::move(path)), output_(std::move(output)) {}
+    struct Io; // libsndfile's callbacks
+    // The first failure of the output file's writes, else `otherwise`.
+    std::string failure(const std::string& otherwise) const;
+
+    std::string path_;
     std::unique_ptr<fxcore::OutputFile> output_;
-    void* file_; // the SNDFILE, writing to output_'s descriptor
+    void* file_ = nullptr; // the SNDFILE, writing through output_
+    std::string ioError_;  // the first failed write, seek or size query
     std::vector<float> interleaved_;
 };
 

@@ -8,6 +8,10 @@ namespace fxrender {
 
 std::unique_ptr<PedalHost> PedalHost::open(const std::string& bundlePath, std::string& error) {
     std::error_code ec;
+    if (std::filesystem::is_directory(bundlePath, ec)) {
+        error = "cannot load the plug-in bundle '" + bundlePath + "': it is a folder";
+        return nullptr;
+    }
     if (!std::filesystem::is_regular_file(bundlePath, ec)) {
         error = "no plug-in bundle at '" + bundlePath + "' (build it, or give --plugin PATH)";
         return nullptr;

@@ -2,6 +2,8 @@
 
 // What one fxrender run does, read from its command line.
 
+#include "ToolMain.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,19 +25,18 @@ struct RenderOptions {
     std::vector<PotSetting> pots;
     double inputTrimDb = 0.0;
     double outputTrimDb = 0.0;
-    std::optional<double> tailSeconds; // none: the plug-in's own tail length
-    SampleFormat format = SampleFormat::Float;
-    bool help = false;
+    std::optional<double> tailSeconds;   // none: the plug-in's own tail length
+    std::optional<SampleFormat> samples; // none: the output format's usual samples (SoundFormats.h)
 };
 
 // The modes by name, in "Mode" order.
 inline constexpr const char* kModeNames[] = {"shimmer", "echo", "mod"};
 
-// Reads the arguments after the program name. On a mistake returns false
-// with a one-line message in `error`.
-bool parseArguments(const std::vector<std::string>& args, RenderOptions& options, std::string& error);
+// Reads the arguments after the program name into `options` (which holds
+// the defaults). A mistake throws fxcore::UsageError with a one-line reason.
+void parseArguments(const std::vector<std::string>& args, RenderOptions& options);
 
-// The usage text, several lines.
-std::string usageText(const std::string& defaultBundle);
+// fxrender's usage and help (ToolMain.h).
+fxcore::ToolDescription fxrenderDescription(const std::string& defaultBundle);
 
 } // namespace fxrender

@@ -17,28 +17,35 @@
 
 #include "FXCoreProgram.h"
 #include "OutputFile.h"
-#include "StandardOutput.h"
 #include "ToolFiles.h"
+#include "ToolMain.h"
+#include "ToolMessages.h"
 #include "Translator.h"
 
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using fxcore::failWith;
+
+const fxcore::ToolDescription kFxtranslate{
+    "fxtranslate",
+    "usage: fxtranslate output.cpp NAME HEXFILE [--line-map MAPFILE] [NAME HEXFILE [--line-map MAPFILE] ...]\n",
+    "Writes C++ that runs the given FXCore program images as native code: one\n"
+    "function per image, each word a call of its operation's effect with its\n"
+    "disassembly beside it, and the table kNativePrograms. With fxasm's line map\n"
+    "of an image (fxasm --line-map), each word's code names the source line it\n"
+    "came from, for a debugger.\n"
+    "Exit status: 0 success, 1 an input it cannot read or translate, 2 wrong use\n"
+    "or an output it must not write.\n"};
 
 struct ProgramFiles {
     std::string name;
     std::string image;
     std::string lineMap; // empty: none
 };
-
-int usage() {
-    std::cerr << "usage: fxtranslate output.cpp NAME HEXFILE [--line-map MAPFILE] "
-                 "[NAME HEXFILE [--line-map MAPFILE] ...]\n";
-    return 2;
-}
 
 // The output's name in the #line directives that hand lines back to it: the
 // absolute path, as the compiler that the build runs on it names it.
@@ -54,37 +61,26 @@ int translate(const std::string& output, const std::vector<ProgramFiles>& files)
         inputs.push_back(f.image);
         if (!f.lineMap.empty()) inputs.push_back(f.lineMap);
     }
-    if (const std::string problem = fxcore::outputProblem({output}, inputs); !problem.empty()) {
-        std::cerr << "fxtranslate: " << problem << "\n";
-        return 2;
-    }
+    if (const std::string problem = fxcore::outputProblem({output}, inputs); !problem.empty())
+        return failWith(2, problem);
     std::vector<fxcore::translate::ProgramInput> programs;
     for (const ProgramFiles& f : files) {
         fxcore::translate::ProgramInput p;
         p.name = f.name;
+        std::string hexText, why;
+        if (!fxcore::readFile(f.image, hexText, why)) return failWith(1, "cannot read " + f.image + ": " + why);
         fxcore::FXCoreProgram image;
-        const fxcore::FXCoreProgram::Result r = image.loadFromFile(f.image);
-        if (!r.ok) {
-            std::cerr << "fxtranslate: " << f.image << ": " << r.error << "\n";
-            return 1;
-        }
-        if (image.words.empty()) {
-            std::cerr << "fxtranslate: " << f.image << ": the image holds no program\n";
-            return 1;
-        }
+        const fxcore::FXCoreProgram::Result r = image.loadFromText(hexText);
+        if (!r.ok) return failWith(1, f.image + ": " + r.error);
+        if (image.words.empty()) return failWith(1, f.image + ": the image holds no program");
         p.words = image.words;
         if (!f.lineMap.empty()) {
-            std::string text, why;
-            if (!fxcore::readFile(f.lineMap, text, why)) {
-                std::cerr << "fxtranslate: cannot read " << f.lineMap << ": " << why << "\n";
-                return 1;
-            }
+            std::string text;
+            if (!fxcore::readFile(f.lineMap, text, why)) return failWith(1, "cannot read " + f.lineMap + ": " + why);
             try {
                 p.sources = fxcore::translate::sourcesFromLineMap(p.words, text);
             } catch (const fxcore::translate::TranslationError& e) {
-                std::cerr << "fxtranslate: " << f.lineMap << " (the line map of " << f.image << "): " << e.what()
-                          << "\n";
-                return 1;
+                return failWith(1, f.lineMap + " (the line map of " + f.image + "): " + e.what());
             }
         }
         programs.push_back(std::move(p));
@@ -93,40 +89,34 @@ int translate(const std::string& output, const std::vector<ProgramFiles>& files)
     try {
         text = fxcore::translate::translationUnit(programs, absoluteName(output));
     } catch (const fxcore::translate::TranslationError& e) {
-        std::cerr << "fxtranslate: " << e.what() << "\n";
-        return 1;
+        return failWith(1, e.what());
     }
     std::string why;
-    if (!fxcore::writeOutputs({{output, text}}, why)) {
-        std::cerr << "fxtranslate: " << why << "\n";
-        return 1;
-    }
+    if (!fxcore::writeOutputs({{output, text}}, why)) return failWith(1, why);
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 4) return usage();
-    const std::string output = argv[1];
+int run(const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (arg.size() > 1 && arg[0] == '-' && arg != "--line-map")
+            throw fxcore::UsageError("unknown option '" + arg + "'");
+    if (args.size() < 3) throw fxcore::UsageError("the output, then each program as NAME HEXFILE");
     std::vector<ProgramFiles> files;
-    for (int i = 2; i < argc;) {
-        if (i + 1 >= argc || std::string(argv[i]) == "--line-map" || std::string(argv[i + 1]) == "--line-map")
-            return usage();
-        ProgramFiles f{argv[i], argv[i + 1], ""};
+    for (size_t i = 1; i < args.size();) {
+        if (i + 1 >= args.size() || args[i] == "--line-map" || args[i + 1] == "--line-map")
+            throw fxcore::UsageError("each program is NAME HEXFILE, then perhaps --line-map MAPFILE");
+        ProgramFiles f{args[i], args[i + 1], ""};
         i += 2;
-        if (i < argc && std::string(argv[i]) == "--line-map") {
-            if (i + 1 >= argc) return usage();
-            f.lineMap = argv[i + 1];
+        if (i < args.size() && args[i] == "--line-map") {
+            if (i + 1 >= args.size()) throw fxcore::UsageError("--line-map needs a file name");
+            f.lineMap = args[i + 1];
             i += 2;
         }
         files.push_back(std::move(f));
     }
-    int status = 2;
-    try {
-        status = translate(output, files);
-    } catch (const std::exception& e) {
-        std::cerr << "fxtranslate: " << e.what() << "\n";
-    }
-    return fxcore::finishStandardOutput("fxtranslate", status);
+    return translate(args[0], files);
 }
+
+} // namespace
+
+int main(int argc, char** argv) { return fxcore::runTool(kFxtranslate, argc, argv, run); }
