@@ -35,8 +35,8 @@ shift $(( $# < 2 ? $# : 2 ))
 BUILD=${FXCORE_BUILD_DIR:-$ROOT/build}/fuzz
 SEEDS=$ROOT/fuzz/corpus/$NAME
 if [[ ! "$NAME" =~ ^[a-z0-9_]+$ ]] || [ ! -d "$SEEDS" ]; then
-    targets=$(cd fuzz/corpus && ls -d -- */ | tr -d / | tr '\n' ' ')
-    echo "run_fuzz: no fuzz target called '$NAME' (the targets: ${targets% })" >&2
+    targets=$(find fuzz/corpus -mindepth 1 -maxdepth 1 -type d -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ' | sed 's/ $//' || true)
+    echo "run_fuzz: no fuzz target called '$NAME' (the targets: ${targets:-none under fuzz/corpus})" >&2
     exit 2
 fi
 if [[ ! "$SECONDS_TO_RUN" =~ ^[1-9][0-9]*$ ]]; then

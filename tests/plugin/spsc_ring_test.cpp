@@ -32,7 +32,7 @@ TEST(SpscRing, HoldsOneLessThanItsSizeInOrder) {
     EXPECT_EQ(ring.size(), 0u);
 }
 
-// Many rounds past the end of the slots: indices wrap, order holds.
+// Many rounds past the end of the cells: indices wrap, order holds.
 TEST(SpscRing, WrapsAround) {
     SpscRing<int, 4> ring;
     int next = 0, expected = 0;

@@ -69,7 +69,8 @@ protected:
     CommandOutcome runCommand(const std::string& command) {
         const std::string outFile = scratchPath("stdout.txt");
         const std::string errFile = scratchPath("stderr.txt");
-        const int status = std::system((command + " >" + outFile + " 2>" + errFile).c_str());
+        // A group, so that a redirection at the command's end stays its own.
+        const int status = std::system(("{ " + command + "\n} >" + outFile + " 2>" + errFile).c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(outFile), readText(errFile)};
     }
 

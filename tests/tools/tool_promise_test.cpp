@@ -1,4 +1,5 @@
-// The promise every tool keeps, as one table of trials a user might make.
+// The promise every tool and script keeps, as one table of trials a user
+// might make.
 // Each row is a command line (a program, its arguments, the folder within
 // the user's folder to run it in), what the run must end with (its exit
 // status, a fragment of what it says) and the files it may write: every
@@ -65,6 +66,7 @@ const std::string kFxrender = FXRENDER_PATH;
 const std::string kContactSheet = CONTACT_SHEET_PATH;
 const std::string kPanelScreenshot = PANEL_SCREENSHOT_PATH;
 const std::string kBundle = FXCORE_BUNDLE_PATH; // the build's own, only ever read
+const std::string kSourceDir = FXCORE_SOURCE_DIR;
 
 // What a row needs of the machine.
 enum Needs : unsigned { kNothing = 0, kXServer = 1, kFullDisk = 2, kUnprivilegedUser = 4 };
@@ -114,6 +116,126 @@ void addCommandLineRows(std::vector<Row>& rows, const char* tool, const std::str
                     .args = {"--bogus"},
                     .status = 2,
                     .says = std::string(tool) + ": unknown option '--bogus'\nusage: " + tool});
+}
+
+// The scripts run from a copy of the project's tools/ in the user's folder
+// ("proj/tools/"): a script works from the project's root (its own folder's
+// parent), so a trial that wrongly wrote there would show in the snapshot.
+const std::string kCopyScripts = "mkdir -p proj/tools proj/cmake && cp '" + kSourceDir + "'/tools/*.sh '" + kSourceDir +
+                                 "/tools/draw_panel_images.py' proj/tools/ && cp '" + kSourceDir +
+                                 "/cmake/vstgui-source.env' proj/cmake/";
+const std::string kCopyPictures =
+    kCopyScripts + " && mkdir -p proj/resources && cp -r '" + kSourceDir + "/resources/images' proj/resources/";
+const std::string kPython = "/usr/bin/python3";
+const std::string kDrawPictures = "proj/tools/draw_panel_images.py";
+
+// The scripts' rows: what each does with --help, -h and an argument it does
+// not take, and the trials of their own arguments. None of them may start a
+// build or change the system.
+void addScriptRows(std::vector<Row>& rows) {
+    const std::pair<const char*, const char*> scripts[] = {
+        {"setup", "setup: unknown argument '--bogus'"},
+        {"run_main", "run_main: unknown argument '--bogus'"},
+        {"run_tests", "run_tests: unknown argument '--bogus'"},
+        {"run_fuzz", "run_fuzz: no fuzz target called '--bogus'"},
+        {"screenshot_panel", "screenshot_panel: unknown option '--bogus'"},
+    };
+    for (const auto& [script, refusal] : scripts) {
+        const std::string program = std::string("proj/tools/") + script + ".sh";
+        const std::string usage = std::string("usage: tools/") + script + ".sh";
+        const auto name = [&](const char* trial) { return std::string(script) + "_sh_" + trial; };
+        rows.push_back({.name = name("help"), .program = program, .args = {"--help"}, .prepare = kCopyScripts,
+                        .says = usage});
+        rows.push_back(
+            {.name = name("h"), .program = program, .args = {"-h"}, .prepare = kCopyScripts, .says = usage});
+        rows.push_back({.name = name("unknown_argument"),
+                        .program = program,
+                        .args = {"--bogus"},
+                        .prepare = kCopyScripts,
+                        .status = 2,
+                        .says = refusal});
+    }
+    const std::vector<Row> trials = {
+        {.name = "run_fuzz_sh_no_arguments",
+         .program = "proj/tools/run_fuzz.sh",
+         .args = {},
+         .prepare = kCopyScripts,
+         .status = 2,
+         .says = "run_fuzz: no target named\nusage: tools/run_fuzz.sh"},
+        {.name = "run_fuzz_sh_unknown_target",
+         .program = "proj/tools/run_fuzz.sh",
+         .args = {"nothere"},
+         .prepare = kCopyScripts + " && mkdir -p proj/fuzz/corpus/load_from_text proj/fuzz/corpus/state_load",
+         .status = 2,
+         .says = "run_fuzz: no fuzz target called 'nothere' (the targets: load_from_text state_load)\n"},
+        {.name = "run_fuzz_sh_seconds_not_a_number",
+         .program = "proj/tools/run_fuzz.sh",
+         .args = {"load_from_text", "abc"},
+         .prepare = kCopyScripts + " && mkdir -p proj/fuzz/corpus/load_from_text",
+         .status = 2,
+         .says = "run_fuzz: 'abc' is not a number of seconds"},
+        {.name = "screenshot_panel_sh_two_pictures",
+         .program = "proj/tools/screenshot_panel.sh",
+         .args = {"a.png", "b.png"},
+         .prepare = kCopyScripts,
+         .status = 2,
+         .says = "screenshot_panel: one picture at most, not 2"},
+
+        {.name = "draw_panel_images_help",
+         .program = kPython,
+         .args = {kDrawPictures, "--help"},
+         .prepare = kCopyScripts,
+         .says = "usage: draw_panel_images.py"},
+        {.name = "draw_panel_images_h",
+         .program = kPython,
+         .args = {kDrawPictures, "-h"},
+         .prepare = kCopyScripts,
+         .says = "usage: draw_panel_images.py"},
+        {.name = "draw_panel_images_unknown_option",
+         .program = kPython,
+         .args = {kDrawPictures, "--bogus"},
+         .prepare = kCopyScripts,
+         .status = 2,
+         .says = "unrecognized arguments: --bogus"},
+        {.name = "draw_panel_images_unknown_picture",
+         .program = kPython,
+         .args = {kDrawPictures, "--only", "toggle-up", "nonexistent"},
+         .prepare = kCopyPictures,
+         .status = 2,
+         .says = "no picture called nonexistent (the pictures: "},
+        // --check can fail: one byte added to a committed picture is named.
+        {.name = "draw_panel_images_check_names_a_picture_that_differs",
+         .program = kPython,
+         .args = {kDrawPictures, "--check", "--only", "toggle-up"},
+         .prepare = kCopyPictures + " && printf x >>proj/resources/images/toggle-up@2x.png",
+         .status = 1,
+         .says = "toggle-up@2x.png: differs from the redraw"},
+        {.name = "draw_panel_images_redraws_what_it_is_asked_for",
+         .program = kPython,
+         .args = {kDrawPictures, "--only", "toggle-up"},
+         .prepare = kCopyPictures + " && printf x >>proj/resources/images/toggle-up@2x.png",
+         .says = "ok: drew 2 pictures",
+         .changes = {"proj/resources/images/toggle-up@2x.png"}},
+        {.name = "draw_panel_images_read_only_picture",
+         .program = kPython,
+         .args = {kDrawPictures, "--only", "toggle-up"},
+         .prepare = kCopyPictures + " && chmod 0444 proj/resources/images/toggle-up.png",
+         .needs = kUnprivilegedUser,
+         .status = 1,
+         .says = "toggle-up.png: permission denied (the file is read-only)"},
+    };
+    rows.insert(rows.end(), trials.begin(), trials.end());
+#ifdef FXCORE_RELEASE_TREES
+    // The picture lands in the caller's folder, not the project's; the
+    // script builds (here: finds up to date) the Release tree it is given.
+    rows.push_back({.name = "screenshot_panel_sh_picture_in_callers_folder",
+                    .program = kSourceDir + "/tools/screenshot_panel.sh",
+                    .args = {"shot.png"},
+                    .runIn = "adir",
+                    .environment = {{"FXCORE_BUILD_DIR", FXCORE_RELEASE_TREES}},
+                    .says = "shot.png\n",
+                    .changes = {"adir/shot.png"}});
+#endif
 }
 
 std::vector<Row> makeRows() {
@@ -389,6 +511,7 @@ std::vector<Row> makeRows() {
          .status = killedBy(SIGTERM)},
     };
     rows.insert(rows.end(), trials.begin(), trials.end());
+    addScriptRows(rows);
     return rows;
 }
 

@@ -333,8 +333,8 @@ private:
         fail("expected a register (R0..R15, ACC32, FLAGS, MREG0..MREG13), got " + quoted(text));
     }
 
-    // A slot that takes names of its own or a number: a reserved name that
-    // is not one of them is a misplaced operand.
+    // An operand that takes names of its own or a number: a reserved name
+    // that is not one of them is a misplaced operand.
     static void rejectOtherNames(std::string_view text, const char* expected) {
         if (isIdentifier(text) && isReservedName(toUpperAscii(text)))
             fail(std::string("expected ") + expected + ", got " + quoted(text));

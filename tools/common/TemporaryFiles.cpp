@@ -18,22 +18,22 @@ constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM, SIGXFSZ};
 // More than any tool has open at once (contact_sheet: one per panel layout).
 constexpr int kListLength = 64;
 
-enum SlotState : int { kFree, kBusy, kListed };
+enum EntryState : int { kFree, kBusy, kListed };
 
 // A listed file's name is complete and stays unchanged while the state says
 // kListed; the handler reads nothing else.
-struct Slot {
+struct Entry {
     std::atomic<int> state{kFree};
     char name[PATH_MAX];
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the states");
 
-Slot s_list[kListLength];
+Entry s_list[kListLength];
 
 void removeListedFiles(int signal) {
     const int savedErrno = errno;
-    for (Slot& slot : s_list)
-        if (slot.state.load() == kListed) ::unlink(slot.name);
+    for (Entry& entry : s_list)
+        if (entry.state.load() == kListed) ::unlink(entry.name);
     errno = savedErrno;
     // The signal's usual course: with the default action back, the signal
     // raised again ends the process once this handler returns.
@@ -83,16 +83,16 @@ int create(std::string& name) {
         return -1;
     }
     const EndingSignalsBlocked blocked;
-    for (Slot& slot : s_list) {
+    for (Entry& entry : s_list) {
         int expected = kFree;
-        if (!slot.state.compare_exchange_strong(expected, kBusy)) continue;
+        if (!entry.state.compare_exchange_strong(expected, kBusy)) continue;
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) {
-            slot.state.store(kFree);
+            entry.state.store(kFree);
             return -1;
         }
-        std::memcpy(slot.name, name.c_str(), name.size() + 1);
-        slot.state.store(kListed);
+        std::memcpy(entry.name, name.c_str(), name.size() + 1);
+        entry.state.store(kListed);
         return fd;
     }
     errno = ENFILE;
@@ -100,10 +100,10 @@ int create(std::string& name) {
 }
 
 void forget(const std::string& name) {
-    for (Slot& slot : s_list) {
-        if (slot.state.load() != kListed || std::strcmp(slot.name, name.c_str()) != 0) continue;
+    for (Entry& entry : s_list) {
+        if (entry.state.load() != kListed || std::strcmp(entry.name, name.c_str()) != 0) continue;
         int expected = kListed;
-        if (slot.state.compare_exchange_strong(expected, kBusy)) slot.state.store(kFree);
+        if (entry.state.compare_exchange_strong(expected, kBusy)) entry.state.store(kFree);
     }
 }
 
