@@ -565,11 +565,21 @@ protected:
             why = "a full file system needs a small tmpfs, which only root may mount (the test runs as root in CI)";
             return false;
         }
-        // A mount namespace of this test process's own: the mount goes when it ends.
-        static const bool s_private =
-            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        if (!s_private ||
-            ::mount("fxcore-full-disk", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0) {
+        // A mount namespace of this test process's own, its mounts private so
+        // that the tmpfs stays in it: the mount goes when the process ends.
+        // In a chroot, "/" is no mount point and cannot be made private.
+        static const std::string s_namespaceProblem = [] {
+            if (::unshare(CLONE_NEWNS) != 0) return std::string("cannot make a mount namespace: ") + std::strerror(errno);
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return std::string("cannot make the mounts private (\"/\" is no mount point in a chroot): ") +
+                       std::strerror(errno);
+            return std::string();
+        }();
+        if (!s_namespaceProblem.empty()) {
+            why = s_namespaceProblem;
+            return false;
+        }
+        if (::mount("fxcore-full-disk", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0) {
             why = std::string("cannot mount a small tmpfs here: ") + std::strerror(errno);
             return false;
         }
@@ -671,7 +681,9 @@ private:
             failed = "becoming nobody";
         if (!failed) {
             ::execv(row.program.c_str(), argv.data());
-            failed = "exec";
+            failed = asNobody && errno == EACCES ? "exec as nobody, who may not reach the program (a folder on its "
+                                                   "path is closed to other users)"
+                                                 : "exec";
         }
         ::dprintf(2, "%s%s: %s\n", kNotRun, failed, std::strerror(errno));
         ::_exit(127);
