@@ -4,10 +4,10 @@
 # Debian 12: a prebuilt library from a newer Debian would pull in that
 # release's C and C++ runtimes.
 #
-# Gives the target `vstgui`: the library, its include layout
+# Gives the static library `vstgui`, with its include layout
 # ("vstgui/lib/cframe.h") and the libraries it links against.
 
-# The tarball's name, size and SHA-256 are kept once, for this file and the
+# The tarball's name and SHA-256 are kept once, for this file and the
 # set-up script.
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/vstgui-source.env" _vstgui_source REGEX "^[A-Z_0-9]+=")
 foreach(line IN LISTS _vstgui_source)
@@ -64,17 +64,14 @@ pkg_check_modules(VSTGUI_DEPS REQUIRED IMPORTED_TARGET
   cairo pangocairo pangoft2 fontconfig
   xcb xcb-util xcb-cursor xcb-keysyms xcb-xkb xkbcommon xkbcommon-x11 x11-xcb)
 
-add_library(vstgui_lib STATIC ${_vstgui_sources})
-target_include_directories(vstgui_lib SYSTEM PUBLIC "${_vstgui_src}")
+add_library(vstgui STATIC ${_vstgui_sources})
+target_include_directories(vstgui SYSTEM PUBLIC "${_vstgui_src}")
 # DEVELOPMENT=1 (which VSTGUI turns into DEBUG=1) for the library and every
 # file that includes its headers, in every tree: CView's debug-only virtual
 # functions change the class layout, so both sides must agree. Never NDEBUG
 # for the library itself, whatever the tree's build type.
-target_compile_definitions(vstgui_lib PUBLIC DEVELOPMENT=1)
-target_compile_options(vstgui_lib PRIVATE -UNDEBUG -w)
-target_link_libraries(vstgui_lib PUBLIC PkgConfig::VSTGUI_DEPS Threads::Threads ${CMAKE_DL_LIBS})
+target_compile_definitions(vstgui PUBLIC DEVELOPMENT=1)
+target_compile_options(vstgui PRIVATE -UNDEBUG -w)
+target_link_libraries(vstgui PUBLIC PkgConfig::VSTGUI_DEPS Threads::Threads ${CMAKE_DL_LIBS})
 # Third-party code: the fuzz tree links it as it is, without coverage.
-set_target_properties(vstgui_lib PROPERTIES FXCORE_THIRD_PARTY ON)
-
-add_library(vstgui INTERFACE)
-target_link_libraries(vstgui INTERFACE vstgui_lib)
+set_target_properties(vstgui PROPERTIES FXCORE_THIRD_PARTY ON)

@@ -83,10 +83,10 @@ SUDO=()
 if [ ${#missing[@]} -gt 0 ] || [ ${#old[@]} -gt 0 ]; then
     if [ "$(id -u)" -ne 0 ]; then
         if ! command -v sudo >/dev/null 2>&1; then
-            what=()
-            if [ ${#missing[@]} -gt 0 ]; then what+=("installing ${missing[*]}"); fi
-            if [ ${#old[@]} -gt 0 ]; then what+=("removing ${old[*]}"); fi
-            fail "$(IFS=';'; echo "${what[*]}" | sed 's/;/ and /') needs root, and sudo is not installed: run this script as root, or install sudo"
+            need=""
+            if [ ${#missing[@]} -gt 0 ]; then need="to install ${missing[*]}"; fi
+            if [ ${#old[@]} -gt 0 ]; then need="${need:+$need and }to remove ${old[*]}"; fi
+            fail "root is needed $need, and sudo is not installed: run this script as root, or install sudo"
         fi
         SUDO=(sudo)
     fi
