@@ -247,7 +247,7 @@ void PanelEditor::onTimer() {
     }
 
     for (const ToggleBinding& binding : toggles_) {
-        if (binding.view == nullptr || isEdited(binding.view)) continue;
+        if (isEdited(binding.view)) continue;
         const int wanted = wantedPosition(binding);
         if (wanted >= 0 && wanted != binding.view->position()) binding.view->setPosition(wanted);
     }
@@ -309,9 +309,10 @@ ShownControl PanelEditor::shown(const PlacedControl& placed) const {
         s.frameCount = toggle->positionCount;
         s.frame = toggle->position();
         s.bitmap = toggle->shownPicture();
-        s.picture = s.bitmap == toggleUpImage_     ? kToggleUpPicture
-                    : s.bitmap == toggleDownImage_ ? kToggleDownPicture
-                                                   : kToggleMidPicture;
+        const ToggleView::Lever lever = toggle->shownLever();
+        s.picture = lever == ToggleView::Lever::Up     ? kToggleUpPicture
+                    : lever == ToggleView::Lever::Down ? kToggleDownPicture
+                                                       : kToggleMidPicture;
     } else if (const auto* footswitch = dynamic_cast<const FootswitchView*>(&control)) {
         s.bitmap = footswitch->image;
         s.momentary = footswitch->momentary;

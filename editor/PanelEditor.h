@@ -41,7 +41,7 @@ struct KnobSpec;
 struct ShownControl {
     enum class Type { Knob, Toggle, Footswitch };
     Type type;
-    std::int32_t tag;   // the parameter id it edits: its place's, or "Mode" for the mode toggle
+    std::int32_t tag;   // its place's parameter id (a switch toggle's too, which sets switches), or "Mode" for the mode toggle
     VSTGUI::CRect area; // where it stands, in panel points
     float value;        // its value 0..1 (a lever's: its position over its last position)
     // The picture it is drawn from: a knob's cap, the lever picture of the

@@ -1,17 +1,15 @@
 #include "HostParams.h"
 
+#include "PluginInstance.h"
+
 namespace fxhost {
 
-const clap_plugin_params* HostParams::paramsOf(const clap_plugin* plugin) {
-    return static_cast<const clap_plugin_params*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
-}
-
-void HostParams::scan(const clap_plugin* plugin) {
+void HostParams::scan(const PluginInstance& plugin) {
     readInfo(plugin);
     readValues(plugin);
 }
 
-void HostParams::rescan(const clap_plugin* plugin, clap_param_rescan_flags flags, RescanPolicy policy) {
+void HostParams::rescan(const PluginInstance& plugin, clap_param_rescan_flags flags, RescanPolicy policy) {
     switch (policy) {
     case RescanPolicy::RecordOnly:
         return;
@@ -33,23 +31,16 @@ void HostParams::rescan(const clap_plugin* plugin, clap_param_rescan_flags flags
     }
 }
 
-void HostParams::readInfo(const clap_plugin* plugin) {
-    const clap_plugin_params* params = paramsOf(plugin);
-    const uint32_t count = params ? params->count(plugin) : 0;
+void HostParams::readInfo(const PluginInstance& plugin) {
+    const uint32_t count = plugin.paramCount();
     known_.resize(count, Param{clap_param_info{}, 0.0});
-    for (uint32_t i = 0; i < count; ++i) {
-        clap_param_info info{};
-        if (params->get_info(plugin, i, &info)) known_[i].info = info;
-    }
+    for (uint32_t i = 0; i < count; ++i)
+        if (const std::optional<clap_param_info> info = plugin.paramInfo(i)) known_[i].info = *info;
 }
 
-void HostParams::readValues(const clap_plugin* plugin) {
-    const clap_plugin_params* params = paramsOf(plugin);
-    if (!params) return;
-    for (Param& p : known_) {
-        double value = 0.0;
-        if (params->get_value(plugin, p.info.id, &value)) p.value = value;
-    }
+void HostParams::readValues(const PluginInstance& plugin) {
+    for (Param& p : known_)
+        if (const std::optional<double> value = plugin.paramValue(p.info.id)) p.value = *value;
 }
 
 } // namespace fxhost

@@ -9,11 +9,12 @@
 #include "HostEvents.h"
 
 #include <clap/ext/params.h>
-#include <clap/plugin.h>
 
 #include <vector>
 
 namespace fxhost {
+
+class PluginInstance;
 
 enum class RescanPolicy {
     // Records the request's flags and reads nothing; the caller reads what
@@ -39,9 +40,9 @@ public:
 
     // Reads every parameter's information and value, as a host does when it
     // adds the plug-in.
-    void scan(const clap_plugin* plugin);
+    void scan(const PluginInstance& plugin);
     // The host's answer to a rescan with these flags under `policy`.
-    void rescan(const clap_plugin* plugin, clap_param_rescan_flags flags, RescanPolicy policy);
+    void rescan(const PluginInstance& plugin, clap_param_rescan_flags flags, RescanPolicy policy);
 
     // What the host was last given, in the plug-in's row order; empty before
     // the first scan.
@@ -50,9 +51,8 @@ public:
     InputEvents& pending() { return pending_; }
 
 private:
-    static const clap_plugin_params* paramsOf(const clap_plugin* plugin);
-    void readInfo(const clap_plugin* plugin);
-    void readValues(const clap_plugin* plugin);
+    void readInfo(const PluginInstance& plugin);
+    void readValues(const PluginInstance& plugin);
 
     std::vector<Param> known_;
     InputEvents pending_;

@@ -35,7 +35,7 @@ PluginInstance::PluginInstance(HostContext& host, const clap_plugin* plugin) : h
     host_.rescanListener = this;
 }
 
-void PluginInstance::onRescan(clap_param_rescan_flags flags) { params_.rescan(plugin_, flags, host_.rescanPolicy); }
+void PluginInstance::onRescan(clap_param_rescan_flags flags) { params_.rescan(*this, flags, host_.rescanPolicy); }
 
 std::unique_ptr<PluginInstance> PluginInstance::create(const ClapBundle& bundle, HostContext& host,
                                                        const char* pluginId, std::string& error) {

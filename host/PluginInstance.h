@@ -68,7 +68,7 @@ public:
     // What the host holds of the parameters; scanParams reads them all, as
     // a host does when it adds the plug-in, and a rescan updates them by the
     // host's policy.
-    void scanParams() { params_.scan(plugin_); }
+    void scanParams() { params_.scan(*this); }
     const HostParams& hostParams() const { return params_; }
     // The parameter flush; false when the plug-in has no params extension.
     bool flush(const clap_input_events* in, const clap_output_events* out);

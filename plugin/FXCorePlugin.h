@@ -159,7 +159,6 @@ public:
     // published them (ParamsShown): the host and the editor see one view.
     int activeSlot() const { return shown_.slot(); }
     const ControlNames& activeControlNames() const { return shown_.names(); }
-    int modeCountFor(int bank) const { return selector_.modeCountFor(bank); }
     // Panel edits: stored at once, and queued for the host as gesture and
     // value events (PluginPanelEdits.cpp).
     void panelEditSetNormalized(uint32_t id, double normalized);

@@ -29,8 +29,8 @@ inline constexpr uint32_t kFlagsContinuous = CLAP_PARAM_IS_AUTOMATABLE | CLAP_PA
 inline constexpr uint32_t kFlagsStepped = CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_AUTOMATABLE;
 
 // The rows as compiled in. The "Program" row's maximum is the number of
-// embedded programs, known only at link time: FXCorePlugin::paramDefs fills
-// it in (the 0 here is never used).
+// embedded programs, known only at link time: ParameterStore::paramDefs
+// fills it in (the 0 here is never used).
 inline constexpr ParamDef kParamRows[kParamCount] = {
     {100, "POT0", "Pots", 0.0, 1.0, 0.5, kFlagsContinuous},
     {101, "POT1", "Pots", 0.0, 1.0, 0.5, kFlagsContinuous},

@@ -14,7 +14,7 @@
 #include "HostRunLoop.h"
 #endif
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -92,8 +92,11 @@ bool FXCorePlugin::guiHide() { return true; }
 
 double FXCorePlugin::EditorLink::paramValue(uint32_t id) const { return plugin.paramValue(id); }
 
+// The bank the audio thread plays: "Program" rounded and clamped to the banks
+// by the selector's one rule.
 int FXCorePlugin::EditorLink::selectedBankModeCount() const {
-    return plugin.modeCountFor(int(std::lround(plugin.paramValue(kParamProgram))));
+    const ProgramSelector::Bank* bank = plugin.selector_.selectedBank();
+    return bank ? std::max(1, int(bank->modes.size())) : 1;
 }
 
 const ControlNames& FXCorePlugin::EditorLink::activeControlNames() const { return plugin.activeControlNames(); }

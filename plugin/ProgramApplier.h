@@ -9,9 +9,9 @@
 //
 // Everything here reads what the main thread publishes (ProgramHandover: the
 // banks, the custom program, the re-apply requests) or never changes (the
-// embedded programs); it allocates nothing and takes no lock. What it
-// applied is published by the caller (ParamsShown), not kept here a second
-// time.
+// embedded programs); it allocates nothing and takes no lock. It keeps the
+// slot it applied last, to tell a change; what the host is shown of it is
+// published by the caller (ParamsShown).
 
 #include "ParameterStore.h"
 #include "ProgramHandover.h"

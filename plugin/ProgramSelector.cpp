@@ -130,8 +130,8 @@ std::string ProgramSelector::modeText(double value) const {
 }
 
 ProgramSelector::CustomProgram::CustomProgram(std::unique_ptr<fxcore::FXCoreProgram> program, std::string hex,
-                                              std::string name, Bank loadedBank)
-    : program_(std::move(program)), hex_(std::move(hex)), name_(std::move(name)), loadedBank_(std::move(loadedBank)) {}
+                                              Bank loadedBank)
+    : program_(std::move(program)), hex_(std::move(hex)), loadedBank_(std::move(loadedBank)) {}
 
 // The bank "(loaded)" is made here, whether the list needs it or not: it
 // allocates, and the change that installs the program must not.
@@ -139,14 +139,18 @@ std::optional<ProgramSelector::CustomProgram> ProgramSelector::buildCustom(std::
                                                                            std::string& error) const {
     std::unique_ptr<fxcore::FXCoreProgram> program = buildProgram(hex, name, error);
     if (!program) return std::nullopt;
-    return CustomProgram(std::move(program), std::move(hex), std::move(name),
-                         Bank{kLoadedBankName, {int32_t(customSlot())}});
+    return CustomProgram(std::move(program), std::move(hex), Bank{kLoadedBankName, {int32_t(customSlot())}});
+}
+
+const std::string& ProgramSelector::customName() const {
+    static const std::string s_none;
+    const std::unique_ptr<fxcore::FXCoreProgram>& custom = programs_[size_t(customSlot())];
+    return custom ? custom->name : s_none;
 }
 
 void ProgramSelector::installCustom(CustomProgram&& custom) noexcept {
     handover_.publishCustomProgram(programs_[size_t(customSlot())], std::move(custom.program_));
     customHex_ = std::move(custom.hex_);
-    customName_ = std::move(custom.name_);
     if (findBank(kLoadedBankName) < 0) handover_.appendBank(banks_, std::move(custom.loadedBank_));
 }
 

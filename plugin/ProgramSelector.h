@@ -93,11 +93,9 @@ public:
 
     private:
         friend class ProgramSelector;
-        CustomProgram(std::unique_ptr<fxcore::FXCoreProgram> program, std::string hex, std::string name,
-                      Bank loadedBank);
+        CustomProgram(std::unique_ptr<fxcore::FXCoreProgram> program, std::string hex, Bank loadedBank);
         std::unique_ptr<fxcore::FXCoreProgram> program_;
         std::string hex_;
-        std::string name_;
         Bank loadedBank_;
     };
     // What a change selects: the bank named `bankName` when there is one (the
@@ -122,7 +120,8 @@ public:
     // of the above from that request.
     void change(std::optional<CustomProgram> custom, const Selection& selection) noexcept;
     const std::string& customHex() const { return customHex_; }
-    const std::string& customName() const { return customName_; }
+    // The custom program's name, which it carries; "" without one.
+    const std::string& customName() const;
 
     // The next check on the audio thread applies the selection afresh (after
     // an activation). Made after every write it is to publish.
@@ -148,7 +147,6 @@ private:
     // banks published in handover_.
     std::vector<Bank> banks_;
     std::string customHex_;
-    std::string customName_;
     ProgramHandover handover_;
     ProgramApplier applier_; // after programs_ and handover_, which it reads
     int32_t defaultSlot_ = 0;

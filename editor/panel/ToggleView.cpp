@@ -36,9 +36,18 @@ void ToggleView::setPosition(int p) {
     invalid();
 }
 
-CBitmap* ToggleView::shownPicture() const {
+ToggleView::Lever ToggleView::shownLever() const {
     const int p = position();
-    return p == 0 ? upImage.get() : (p == positionCount - 1 ? downImage.get() : midImage.get());
+    return p == 0 ? Lever::Up : (p == positionCount - 1 ? Lever::Down : Lever::Middle);
+}
+
+CBitmap* ToggleView::shownPicture() const {
+    switch (shownLever()) {
+        case Lever::Up: return upImage.get();
+        case Lever::Down: return downImage.get();
+        case Lever::Middle: break;
+    }
+    return midImage.get();
 }
 
 void ToggleView::draw(CDrawContext* context) {

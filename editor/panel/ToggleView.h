@@ -23,8 +23,11 @@ public:
     int position() const;
     // Moves the lever (clamped into range) without telling the listener.
     void setPosition(int p);
-    // The picture of the lever's position (up, middle or down); null when
-    // that picture is missing.
+    // Which lever picture the position shows: up at the top position, down
+    // at the bottom one, the middle picture between.
+    enum class Lever { Up, Middle, Down };
+    Lever shownLever() const;
+    // That picture; null when it is missing.
     VSTGUI::CBitmap* shownPicture() const;
 
     void draw(VSTGUI::CDrawContext* context) override;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Ends the test as skipped when there is no X display to open windows on.
@@ -31,6 +32,12 @@ inline constexpr double kFootswitchX = 197, kFootswitchY = 592;
 inline constexpr uint32_t kLedX = 197, kLedY = 49;
 inline constexpr double kToggleX = 197, kToggleUpY = 190, kToggleMiddleY = 214, kToggleDownY = 238;
 inline constexpr double kToggleTopHalfY = 200, kToggleBottomHalfY = 230;
+
+// Control names of that panel with `place4` at pot place 104 (a toggle's
+// kind and names, say) beside two knobs.
+inline std::string namesWithPlace4(const std::string& place4) {
+    return "PANEL solvey-tavrin-classic\nPOT0 REVERB\nPOT3 TWEAK\nPOT4 " + place4 + "\n";
+}
 
 // A new window of the panel's size for an editor to open into; null, with a
 // test failure, when the X server gives none.

@@ -62,8 +62,9 @@ TEST(EditorClicks, KnobDragThroughVstguiMouseEvents) {
     for (int step = 1; step <= 5; ++step) h.editor().dragTo(92, 95 - 10 * step); // upwards: higher
     h.editor().releaseAt(92, 45);
 
+    // 50 points up of the knob's 200-point range: a quarter turn more.
     const double after = h.plugin->paramValue(kParamPot0);
-    EXPECT_GT(after, before) << "POT0 turned up";
+    EXPECT_NEAR(after, before + 0.25, 1e-6) << "POT0 turned up";
     const Events events = h.process();
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front(), gestureBegin(100));

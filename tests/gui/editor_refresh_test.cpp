@@ -10,10 +10,6 @@ namespace {
 using namespace fxcoreplug;
 using namespace fxtest;
 
-std::string namesWithPlace4(const std::string& place4) {
-    return "PANEL solvey-tavrin-classic\nPOT0 REVERB\nPOT4 " + place4 + "\n";
-}
-
 // A bank of one or two modes: the lever's two positions, its lower half
 // sending the bank's last mode, and the host's "Mode" shown by the refresh.
 TEST(EditorRefresh, TheModeToggleFollowsTheSelectedBanksModeCount) {
@@ -40,6 +36,21 @@ TEST(EditorRefresh, TheModeToggleFollowsTheSelectedBanksModeCount) {
         h.editor().onTimer();
         EXPECT_EQ(leverPosition(h.editor()), 0) << "the host's mode 0: up";
     }
+}
+
+// A "Program" value past the last bank plays the last bank (the selector
+// clamps it), and the lever offers that bank's three modes.
+TEST(EditorRefresh, AProgramValuePastTheBanksShowsTheLastBanksModes) {
+    FXTEST_REQUIRE_DISPLAY();
+    const std::string names = namesWithPlace4("mode Mode");
+    EditorHarness h({{"trio_0", fxtest::userOutputHex(), names},
+                     {"trio_1", fxtest::userOutputHex(), names},
+                     {"trio_2", fxtest::userOutputHex(), names}});
+    ASSERT_EQ(h.plugin->programSelector().banks().size(), 1u);
+    h.setParam(kParamProgram, 2.0);
+    ASSERT_EQ(h.plugin->paramValue(kParamProgram), 2.0);
+    ASSERT_TRUE(h.open());
+    EXPECT_EQ(h.control(kParamMode).frameCount, 3);
 }
 
 TEST(EditorRefresh, SeparateLedsShowTheirOwnUserOutput) {

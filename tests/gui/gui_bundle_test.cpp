@@ -6,6 +6,7 @@
 #include "EditorWindow.h"
 #include "HostContext.h"
 #include "MainLoop.h"
+#include "OutputFile.h"
 #include "PluginInstance.h"
 
 #include <clap/ext/timer-support.h>
@@ -13,7 +14,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 namespace {
@@ -89,7 +89,9 @@ TEST_F(GuiBundle, ShowsThePanelAndSavesAScreenshot) {
     const std::string path = std::string(FXCORE_SCREENSHOT_DIR) + "/panel.png";
     std::string png;
     ASSERT_TRUE(image->encodePng(png, error)) << error;
-    std::ofstream(path, std::ios::binary) << png;
+    // Through the tools' output rule: a write that fails fails the test and
+    // leaves the picture of an earlier run as it was.
+    ASSERT_TRUE(fxcore::writeOutputs({{path, png}}, error)) << error;
     std::cout << "screenshot: " << path << "\n";
     RecordProperty("screenshot", path);
 

@@ -32,6 +32,11 @@ TEST(EditorEdits, AKnobDragIsOneGestureOfRisingValues) {
     h.plugin.values[kParamPot0] = 0.5;
     for (int step = 1; step <= 5; ++step) h.editor.dragTo(92, 95 - 10 * step); // upwards: higher
     const float dragged = h.control(kParamPot0).value;
+    // A knob's whole range is 200 points of vertical drag: 50 points up from
+    // 0.5 is 0.75, shown by turn frame round(0.75 x 127) = 95 of 128.
+    EXPECT_FLOAT_EQ(dragged, 0.75f);
+    EXPECT_EQ(h.control(kParamPot0).frame, 95);
+    EXPECT_EQ(h.control(kParamPot0).frameCount, 128);
     h.plugin.values[kParamPot0] = 0.05;
     h.editor.onTimer();
     EXPECT_EQ(h.control(kParamPot0).value, dragged);
@@ -42,14 +47,13 @@ TEST(EditorEdits, AKnobDragIsOneGestureOfRisingValues) {
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls.front(), beginCall(kParamPot0));
     EXPECT_EQ(calls.back(), endCall(kParamPot0));
-    double last = 0.5;
+    // One value per 10-point step: 0.05 of the range each.
+    ASSERT_EQ(calls.size(), 7u);
     for (size_t i = 1; i + 1 < calls.size(); ++i) {
         EXPECT_EQ(calls[i].kind, PanelCall::Kind::Set) << calls[i];
         EXPECT_EQ(calls[i].id, kParamPot0);
-        EXPECT_GT(calls[i].value, last) << "values rise with the drag";
-        last = calls[i].value;
+        EXPECT_NEAR(calls[i].value, 0.5 + 0.05 * double(i), 1e-6) << "values rise with the drag";
     }
-    EXPECT_FLOAT_EQ(float(last), dragged);
 
     // Once the drag has ended the refresh follows the value again.
     h.plugin.values[kParamPot0] = 0.2;

@@ -16,10 +16,6 @@ namespace {
 using namespace fxcoreplug;
 using namespace fxtest;
 
-std::string namesWithPlace4(const std::string& place4) {
-    return "PANEL solvey-tavrin-classic\nPOT0 REVERB\nPOT3 TWEAK\nPOT4 " + place4 + "\n";
-}
-
 TEST(EditorFollows, KnobsAndFootswitchesFollowTheirValuesBeyondTheTolerance) {
     FXTEST_REQUIRE_DISPLAY();
     PanelHarness h(namesWithPlace4("mode Mode"));

@@ -1,20 +1,52 @@
 // The bundle loads on any Debian 12: it needs no C library newer than
 // glibc 2.36 and no C++ runtime newer than GLIBCXX_3.4.30 and CXXABI_1.3.13
-// (g++ 12's), the newest that Debian 12 has. A library compiled on a newer system would
-// raise these without a word at build time; the loader would then refuse
-// the bundle on a stock Debian 12.
+// (g++ 12's), the newest that Debian 12 has. A library compiled on a newer
+// system would raise these without a word at build time; the loader would
+// then refuse the bundle on a stock Debian 12.
+#include "DynamicSymbols.h"
+
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "ElfVersionNeeds.h"
-
 namespace {
 
-using fxcoretest::readVersionNeeds;
-using fxcoretest::versionNumbers;
+// Each version the bundle's undefined symbols are bound to, with those
+// symbols: what the dynamic loader checks against the system's libraries.
+using VersionNeeds = std::map<std::string, std::vector<std::string>>;
+
+VersionNeeds versionNeeds(const std::vector<std::string>& symbols) {
+    VersionNeeds needs;
+    for (const std::string& symbol : symbols) {
+        const size_t at = symbol.find('@');
+        if (at == std::string::npos || symbol[0] == '?') continue;
+        const size_t version = symbol.find_first_not_of('@', at);
+        needs[symbol.substr(version)].push_back(symbol.substr(0, at));
+    }
+    return needs;
+}
+
+// "GLIBC_2.34" with prefix "GLIBC_" gives {2, 34}; empty when the version
+// does not start with the prefix followed by dotted numbers.
+std::vector<int> versionNumbers(const std::string& version, const std::string& prefix) {
+    if (version.compare(0, prefix.size(), prefix) != 0) return {};
+    std::vector<int> numbers;
+    std::string field;
+    for (size_t i = prefix.size(); i <= version.size(); ++i) {
+        if (i < version.size() && version[i] >= '0' && version[i] <= '9' && field.size() < 6) {
+            field += version[i];
+        } else if (!field.empty() && (i == version.size() || version[i] == '.')) {
+            numbers.push_back(std::stoi(field));
+            field.clear();
+            if (i + 1 == version.size()) return {}; // a trailing dot
+        } else {
+            return {};
+        }
+    }
+    return numbers;
+}
 
 struct Ceiling {
     const char* prefix;
@@ -26,58 +58,45 @@ const Ceiling kDebian12Runtimes[] = {
     {"CXXABI_", {1, 3, 13}},
 };
 
-// The versions of the list that are newer than the Debian 12 ceilings, each
-// with the symbols that need it.
-std::string tooNew(const std::vector<fxcoretest::VersionNeed>& needs) {
+// The versions newer than the Debian 12 ceilings, each with the symbols that
+// need it.
+std::string tooNew(const VersionNeeds& needs) {
     std::string found;
-    for (const auto& need : needs)
+    for (const auto& [version, symbols] : needs)
         for (const auto& ceiling : kDebian12Runtimes) {
-            const auto numbers = versionNumbers(need.version, ceiling.prefix);
+            const auto numbers = versionNumbers(version, ceiling.prefix);
             if (numbers.empty() || numbers <= ceiling.newest) continue;
-            found += need.library + " " + need.version + ":";
-            for (const auto& symbol : need.symbols) found += " " + symbol;
+            found += version + ":";
+            for (const auto& symbol : symbols) found += " " + symbol;
             found += "\n";
         }
     return found;
 }
 
 TEST(BundleRuntimeNeeds, NoRuntimeNewerThanDebian12) {
-    const auto needs = readVersionNeeds(FXCORE_BUNDLE_PATH);
+    const VersionNeeds needs = versionNeeds(fxtest::dynamicSymbols(FXCORE_BUNDLE_PATH, "--undefined-only"));
+    // What the list must hold for the check to mean anything: the C
+    // library's base version and the C++ runtime's, each with its symbols.
+    ASSERT_FALSE(needs.count("GLIBC_2.2.5") == 0 || needs.at("GLIBC_2.2.5").empty());
+    ASSERT_FALSE(needs.count("GLIBCXX_3.4") == 0 || needs.at("GLIBCXX_3.4").empty());
     EXPECT_EQ(tooNew(needs), "") << "the bundle needs versions Debian 12 lacks";
 }
 
-// The reader sees what the loader sees: the bundle's C and C++ runtime needs
-// with the symbols that ask for them (an empty list would pass the test
-// above without reading anything).
-TEST(BundleRuntimeNeeds, ReaderFindsTheRuntimesAndTheirSymbols) {
-    const auto needs = readVersionNeeds(FXCORE_BUNDLE_PATH);
-    bool libcBase = false, libstdcxx = false;
-    for (const auto& need : needs) {
-        if (need.library == "libc.so.6" && need.version == "GLIBC_2.2.5") {
-            libcBase = true;
-            EXPECT_FALSE(need.symbols.empty());
-        }
-        if (need.library == "libstdc++.so.6" && need.version.rfind("GLIBCXX_3.4", 0) == 0)
-            libstdcxx = libstdcxx || !need.symbols.empty();
-    }
-    EXPECT_TRUE(libcBase);
-    EXPECT_TRUE(libstdcxx);
-}
-
 TEST(BundleRuntimeNeeds, VersionsNewerThanTheCeilingAreNamedWithTheirSymbols) {
-    const std::vector<fxcoretest::VersionNeed> needs = {
-        {"libc.so.6", "GLIBC_2.36", {"ok"}},
-        {"libc.so.6", "GLIBC_2.38", {"__isoc23_strtol"}},
-        {"libstdc++.so.6", "GLIBCXX_3.4.30", {"ok"}},
-        {"libstdc++.so.6", "GLIBCXX_3.4.32", {"_ZSt21ios_base_library_initv"}},
-        {"libstdc++.so.6", "CXXABI_1.3.13", {"ok"}},
-        {"libstdc++.so.6", "CXXABI_1.3.15", {"__cxa_call_terminate"}},
-        {"libc.so.6", "GLIBC_PRIVATE", {"private"}},
-    };
-    EXPECT_EQ(tooNew(needs),
-              "libc.so.6 GLIBC_2.38: __isoc23_strtol\n"
-              "libstdc++.so.6 GLIBCXX_3.4.32: _ZSt21ios_base_library_initv\n"
-              "libstdc++.so.6 CXXABI_1.3.15: __cxa_call_terminate\n");
+    const VersionNeeds needs = versionNeeds({
+        "ok@GLIBC_2.36",
+        "__isoc23_strtol@GLIBC_2.38",
+        "ok@GLIBCXX_3.4.30",
+        "_ZSt21ios_base_library_initv@GLIBCXX_3.4.32",
+        "ok@CXXABI_1.3.13",
+        "__cxa_call_terminate@CXXABI_1.3.15",
+        "private@GLIBC_PRIVATE",
+        "unversioned",
+        "?nm: a line that is no symbol@GLIBC_9.9",
+    });
+    EXPECT_EQ(tooNew(needs), "CXXABI_1.3.15: __cxa_call_terminate\n"
+                             "GLIBCXX_3.4.32: _ZSt21ios_base_library_initv\n"
+                             "GLIBC_2.38: __isoc23_strtol\n");
 }
 
 TEST(BundleRuntimeNeeds, VersionNumbersReadOnlyWellFormedVersions) {
@@ -98,11 +117,6 @@ TEST(BundleRuntimeNeeds, VersionNumbersReadOnlyWellFormedVersions) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(versionNumbers(c.version, c.prefix), c.numbers) << c.version << " / " << c.prefix;
-}
-
-TEST(BundleRuntimeNeeds, ReaderRefusesAFileThatIsNoElf) {
-    EXPECT_THROW(readVersionNeeds(__FILE__), std::runtime_error);
-    EXPECT_THROW(readVersionNeeds("/nonexistent/bundle.clap"), std::runtime_error);
 }
 
 } // namespace

@@ -194,14 +194,6 @@ TEST(Events, MidiChangesAreStoredAndEchoedWhileAListIsBound) {
     EXPECT_EQ(p.paramValue(103), 1.0);
 }
 
-TEST(Events, SwitchIndexesNameTheirParameters) {
-    const uint32_t ids[] = {200, 201, 202, 203, 204, 301, 301};
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(switchParamIdFor(k), ids[k]) << k;
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(switchIndexFor(ids[k]), k) << k;
-    EXPECT_EQ(switchIndexFor(300), -1);
-    EXPECT_EQ(switchIndexFor(105), -1);
-}
-
 // The pulse of TAP armed at frame 10 at 48000 Hz, seen frame by frame
 // through the probe's pin word across 512-frame blocks.
 TEST(Events, TapPulseLasts5759Frames) {

@@ -14,9 +14,9 @@ namespace {
 
 using namespace fxcoreplug;
 
-// A custom program replaced while the audio thread may hold the one before
-// it: freed at once when nothing holds it, never while the audio thread
-// applies it (the engine keeps running the program it was given, a copy).
+// A custom program replaced on the main thread between blocks: freed at once,
+// as no block holds it, while the engine keeps running the copy it was given.
+// (A program the audio thread holds: program_handover_test.cpp.)
 TEST(Handover, ReplacedProgramsAreFreedOnTheMainThread) {
     fxtest::ProbePlugin probe;
     FXCorePlugin& p = *probe.plugin;

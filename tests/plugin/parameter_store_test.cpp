@@ -40,7 +40,10 @@ TEST(ParameterStore, EveryWriteThroughAnIdClamps) {
         {kParamInputTrim, 30, 24, 24}, {kParamInputTrim, -INFINITY, -24, -24},
         {kParamMode, -1, 0, 0},        {kParamMode, 3.5, 3.5, 3.5},
         {kParamPot0, 1, 1, 1},         {kParamPot0, NAN, std::nullopt, 0.5}, // keeps its value
-        {999, 1, std::nullopt, 0},
+        {999, 1, std::nullopt, 0},     {kParamOutputTrim, -30, -24, -24},
+        {kParamMode, 7.5, 7, 7},       {kParamPot0, 1.5, 1, 1},
+        {kParamSw0, -0.2, 0, 0},       {kParamProgram, 9, 3, 3}, // three compiled-in programs
+        {kParamPot0, INFINITY, 1, 1},
     };
     for (const Case& c : cases) {
         ParameterStore store;
@@ -64,6 +67,7 @@ TEST(ParameterStore, ValueTexts) {
         {200, 0.5, "pressed"}, {204, 0.49, "released"},     {301, 1.0, "pressed"},     {300, 0.5, "engaged"},
         {300, 0.0, "off"},     {401, 1.0, "OUT2 / OUT3"},   {401, 0.0, "OUT0 / OUT1"}, {500, -3, "-3.0 dB"},
         {501, 24, "24.0 dB"},  {kParamProgram, 0, nullptr}, {kParamMode, 0, nullptr},  {999, 1, nullptr},
+        {401, 0.5, "OUT2 / OUT3"}, {401, 0.2, "OUT0 / OUT1"}, {501, 12.25, "12.2 dB"},
     };
     for (const Case& c : cases) {
         char buffer[64] = "untouched";
@@ -87,15 +91,26 @@ TEST(ParameterStore, TextToValue) {
         {300, "engaged", 1.0},
         {301, "button on", 1.0},
         {200, "released", 0.0},
+        {204, "released", 0.0},
         {200, "off", 0.0},
+        {300, "off", 0.0},
+        {301, "turn on", 1.0},
         {200, "ON", 0.0},
         {200, "1", 0.0},
         {500, "-3.0 dB", -3.0},
+        {500, "  7.5", 7.5},
+        {500, "99", 99.0}, // not clamped
+        {500, "-inf dB", -INFINITY},
         {100, " 0.25", 0.25},
+        {100, "0.250", 0.25},
+        {100, "", std::nullopt},
+        {100, "abc", std::nullopt},
         {402, "1: x_1", 1.0},
         {999, "2.5", 2.5},
         {401, "OUT2 / OUT3", std::nullopt},
-        {500, "nan", std::nullopt},
+        {500, "nan", std::nullopt}, // not a number: no value for the host to send back
+        {501, "-NAN dB", std::nullopt},
+        {999, "nan(1)", std::nullopt},
         {kParamProgram, "0", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
-// The parameter table, the clamp rule, parameter information with names and
-// visibility that follow the running program, and the value texts.
+// The parameters as the host sees them: the table, parameter information
+// with names and visibility that follow the running program, and the value
+// texts of "Program" and "Mode" (the clamp rule and the other texts are the
+// parameter store's: parameter_store_test.cpp).
 #include "PluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,26 +83,6 @@ TEST(Params, InfoForTheLastRowAndPastTheEnd) {
     EXPECT_EQ(untouched.id, 77u);
 }
 
-TEST(Params, ClampRule) {
-    struct Case {
-        uint32_t id;
-        double written;
-        double stored;
-    };
-    const Case cases[] = {{500, 30, 24}, {501, -30, -24}, {402, -1, 0}, {402, 7.5, 7},      {100, 1, 1},
-                          {100, 1.5, 1}, {200, -0.2, 0},  {400, 9, 3},  {100, INFINITY, 1}, {500, -INFINITY, -24}};
-    for (const Case& c : cases) {
-        FXCorePlugin p(nullptr);
-        p.parameters().set(c.id, c.written);
-        EXPECT_EQ(p.paramValue(c.id), c.stored) << c.id << " " << c.written;
-    }
-    FXCorePlugin p(nullptr);
-    p.parameters().set(500, -3);
-    p.parameters().set(500, NAN); // no value: the parameter keeps its own
-    EXPECT_EQ(p.paramValue(500), -3.0);
-    p.parameters().set(999, 1.0); // not in the table: nothing
-}
-
 // Pot and switch indices (the editor's places, the trigger mask, the pulse
 // countdowns) and their parameter ids, both ways; any other id gives -1.
 TEST(Params, PotAndSwitchIndicesAndTheirIds) {
@@ -110,8 +92,9 @@ TEST(Params, PotAndSwitchIndicesAndTheirIds) {
         int switchIndex;
     };
     const Case cases[] = {
-        {99, -1, -1}, {100, 0, -1},  {105, 5, -1},  {106, -1, -1}, {199, -1, -1}, {200, -1, 0},
-        {204, -1, 4}, {205, -1, -1}, {300, -1, -1}, {301, -1, 5},  {402, -1, -1},
+        {99, -1, -1},  {100, 0, -1}, {105, 5, -1}, {106, -1, -1}, {199, -1, -1}, {200, -1, 0},
+        {201, -1, 1},  {202, -1, 2}, {203, -1, 3}, {204, -1, 4},  {205, -1, -1}, {300, -1, -1},
+        {301, -1, 5},  {402, -1, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(potIndexFor(c.id), c.pot) << c.id;
@@ -125,6 +108,7 @@ TEST(Params, PotAndSwitchIndicesAndTheirIds) {
     }
     EXPECT_EQ(kTapSwitch, 5);
     EXPECT_EQ(kSwitchCount, 6);
+    EXPECT_EQ(switchParamIdFor(6), 301u); // any index from TAP's on names TAP
 }
 
 TEST(Params, UnparsedNamesShowEveryPotAndSwitch) {
@@ -251,21 +235,13 @@ TEST(Params, ValueTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {100, 0.5, "0.500"},
-        {105, 2.0, "2.000"}, // the value given is not clamped
-        {200, 0.5, "pressed"},
-        {204, 0.49, "released"},
-        {301, 1.0, "pressed"},
-        {300, 0.5, "engaged"},
-        {300, 0.0, "off"},
+        {100, 0.5, "0.500"}, // the store's texts (ParameterStore.ValueTexts)
         {400, 0.0, "dw-solvey-vozavad"},
         {400, 2.0, "-"},
         {400, 0.5, "-"}, // names bank 1, which does not exist
         {400, -0.4, "dw-solvey-vozavad"},
         {400, NAN, "-"},
         {400, 1e300, "-"},
-        {401, 0.5, "OUT2 / OUT3"},
-        {401, 0.2, "OUT0 / OUT1"},
         {402, 0.0, "0: dw-solvey-vozavad_0"},
         {402, 2.0, "2: dw-solvey-vozavad_2"},
         {402, 1.4, "1: dw-solvey-vozavad_1"},
@@ -274,7 +250,6 @@ TEST(Params, ValueTexts) {
         {402, -0.4, "0: dw-solvey-vozavad_0"},
         {402, NAN, "-"},
         {500, -3.0, "-3.0 dB"},
-        {501, 12.25, "12.2 dB"},
     };
     for (const Case& c : cases) EXPECT_EQ(text(p, c.id, c.value), c.text) << c.id << " " << c.value;
 
@@ -307,28 +282,13 @@ TEST(Params, TextToValue) {
         double value;
     };
     const Case cases[] = {
-        {200, "pressed", true, 1.0},
-        {300, "engaged", true, 1.0},
-        {301, "turn on", true, 1.0},
-        {204, "released", true, 0.0},
-        {300, "off", true, 0.0},
-        {200, "ON", true, 0.0},
-        {200, "1", true, 0.0},
+        {200, "pressed", true, 1.0}, // the store's texts (ParameterStore.TextToValue)
         {400, "dw-solvey-vozavad", true, 0.0},
         {400, "dw-solvey-vozavad ", false, 0.0},
         {400, "0", false, 0.0},
         {500, "-3.0 dB", true, -3.0},
-        {500, "  7.5", true, 7.5},
-        {401, "OUT2 / OUT3", false, 0.0},
         {402, "1: dw-solvey-vozavad_1", true, 1.0},
-        {100, "0.250", true, 0.25},
-        {100, "", false, 0.0},
-        {100, "abc", false, 0.0},
-        {500, "99", true, 99.0}, // not clamped
-        {500, "-inf dB", true, -INFINITY},
-        {100, "nan", false, 0.0}, // not a number: no value for the host to send back
-        {501, "-NAN dB", false, 0.0},
-        {999, "nan(1)", false, 0.0},
+        {100, "nan", false, 0.0},
     };
     for (const Case& c : cases) {
         double out = -123.0;
@@ -341,16 +301,6 @@ TEST(Params, TextToValue) {
     const ProgramTable none({{"bad", fxtest::kBrokenHex, ""}});
     FXCorePlugin empty(nullptr, none.records(), none.count());
     EXPECT_FALSE(empty.paramsTextToValue(400, "", &out));
-}
-
-TEST(Params, BankQueries) {
-    FXCorePlugin p(nullptr);
-    EXPECT_EQ(p.modeCountFor(0), 3);
-    EXPECT_EQ(p.modeCountFor(-1), 1);
-    EXPECT_EQ(p.modeCountFor(1), 1);
-    EXPECT_EQ(p.programSelector().bankName(0), "dw-solvey-vozavad");
-    EXPECT_EQ(p.programSelector().bankName(1), "");
-    EXPECT_EQ(p.programSelector().bankName(-1), "");
 }
 
 } // namespace

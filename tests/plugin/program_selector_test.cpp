@@ -319,9 +319,10 @@ TEST(ProgramSelector, AChangeSelectsByNameElseByValueThroughTheStoresRule) {
     }
 }
 
-// The empty custom slot, selected through "(loaded)" before any custom
-// program: recorded, but the engine keeps running what it ran.
-TEST(ProgramSelector, AnEmptySlotLeavesTheEngineRunning) {
+// The selection applies in turn the default bank's first mode, the custom
+// program once installed (through "(loaded)", slot 2), and another mode of
+// the first bank.
+TEST(ProgramSelector, TheDefaultTheCustomProgramAndAnotherModeApplyInTurn) {
     Selector s({{"p_0", fxtest::probeHex(), ""}, {"p_1", fxtest::swapHex(), ""}});
     EXPECT_EQ(s.apply(), 0);
     std::string error;

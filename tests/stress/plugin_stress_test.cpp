@@ -140,7 +140,7 @@ protected:
         const ControlNames& names = plugin.activeControlNames();
         (void)names.potName(0);
         const int bank = int(std::lround(plugin.paramValue(kParamProgram)));
-        ASSERT_GE(plugin.modeCountFor(bank), 1);
+        ASSERT_GE(plugin.programSelector().modeCountFor(bank), 1);
     }
 
     void save() {
