@@ -1,6 +1,9 @@
 #include "ClapBundle.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -14,6 +17,22 @@ std::unique_ptr<ClapBundle> ClapBundle::open(const std::string& path, std::strin
     std::error_code ec;
     const std::string absolute = std::filesystem::absolute(path, ec).string();
     bundle->path_ = ec ? path : absolute;
+    // What is no file is refused here in plain words: the loader would say
+    // "cannot read file data: Is a directory" of a folder, and wait on a
+    // pipe until something writes to it.
+    struct stat info {};
+    if (::stat(bundle->path_.c_str(), &info) != 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = "it is a folder";
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "it is not a file (a bundle is a shared object file)";
+        return nullptr;
+    }
     bundle->handle_ = dlopen(bundle->path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!bundle->handle_) {
         // The loader's reason starts with the path, which the caller's

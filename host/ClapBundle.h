@@ -16,7 +16,9 @@ public:
     // Loads the shared object at `path` (a bare file name is one in the
     // current folder) and finds clap_entry. With `initEntry` the entry's init
     // is called with the absolute path (and deinit when the bundle is
-    // closed). Null with an error text on failure.
+    // closed). Null with an error text on failure: the system's reason when
+    // there is no file at `path`, "it is a folder" for a folder, else the
+    // loader's reason.
     static std::unique_ptr<ClapBundle> open(const std::string& path, std::string& error, bool initEntry = true);
     ~ClapBundle();
     ClapBundle(const ClapBundle&) = delete;

@@ -17,9 +17,13 @@ Run with the system Python, which has python3-cairo:
 
 --check redraws every picture in memory and fails, naming the files, when
 any differs by a byte from the committed one (or breaks the size and format
-rules); it writes nothing. Each picture is written to a temporary file beside
-it and renamed over it once complete, so that a failed or interrupted run
-leaves the committed pictures as they were.
+rules); it writes nothing. Otherwise every picture asked for is drawn and
+every file it goes to checked (a folder, or a file you may not write, is
+refused) before any is written; then each is written to a temporary file
+beside the file it replaces (for a link, the file the link names: the link
+stays) and, once all are on disk, renamed over it, one after another. So a
+run writes all of its pictures or, as far as one rename after another
+allows, none, and a failed or interrupted run leaves no temporary file.
 
 The build does not run this script; the PNGs it writes are committed. To see
 the panels with their knobs, toggles, footswitches and lit LEDs in place, as
@@ -1414,38 +1418,61 @@ class WriteError(Exception):
     pass
 
 
-def write_file(path, data):
-    """Writes `data` to a temporary file beside `path` and renames it over
-    `path` once it is on disk: a run that fails or is stopped leaves what was
-    there. A file the user may not write is refused, as cp does."""
-    if os.path.isdir(path):
-        raise WriteError(f"{path}: is a folder")
-    if os.path.exists(path) and not os.access(path, os.W_OK):
-        raise WriteError(f"{path}: permission denied (the file is read-only)")
-    folder = os.path.dirname(path) or "."
+def new_file_mode(target):
+    """The mode a picture gets: the one of the file it replaces, else that of
+    a new file (0666 less the umask)."""
+    if os.path.exists(target):
+        return stat.S_IMODE(os.stat(target).st_mode)
+    umask = os.umask(0)
+    os.umask(umask)
+    return 0o666 & ~umask
+
+
+def write_files(files):
+    """Writes each (path, data) pair, all or, as far as one rename after
+    another allows, none: every path is checked first (a folder, or a file the
+    user may not write, is refused, as cp refuses it), then every picture is
+    written to a temporary file beside the file it goes to (a link's target,
+    the link staying) and put on disk, and only then is each renamed over its
+    file. A failure, or a stop, before the renames leaves every file as it
+    was; no temporary file stays in any case."""
+    targets = []
+    for path, _ in files:
+        if os.path.isdir(path):
+            raise WriteError(f"{path}: is a folder")
+        if os.path.exists(path) and not os.access(path, os.W_OK):
+            raise WriteError(f"{path}: permission denied (the file is read-only)")
+        targets.append(os.path.realpath(path))
+    temporaries = []
+    renamed = 0
     try:
-        fd, temporary = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=folder)
-    except OSError as err:
-        raise WriteError(f"{path}: {err.strerror}") from None
-    try:
-        with os.fdopen(fd, "wb") as f:
-            f.write(data)
-            f.flush()
-            os.fsync(f.fileno())
-        if os.path.exists(path):
-            mode = stat.S_IMODE(os.stat(path).st_mode)
-        else:
-            umask = os.umask(0)
-            os.umask(umask)
-            mode = 0o666 & ~umask
-        os.chmod(temporary, mode)
-        os.replace(temporary, path)
-    except OSError as err:
-        os.unlink(temporary)
-        raise WriteError(f"{path}: {err.strerror}") from None
-    except BaseException:
-        os.unlink(temporary)
-        raise
+        for (path, data), target in zip(files, targets):
+            try:
+                fd, temporary = tempfile.mkstemp(prefix="." + os.path.basename(target) + ".",
+                                                 dir=os.path.dirname(target))
+            except OSError as err:
+                raise WriteError(f"{path}: {err.strerror}") from None
+            temporaries.append(temporary)
+            try:
+                with os.fdopen(fd, "wb") as f:
+                    f.write(data)
+                    f.flush()
+                    os.fsync(f.fileno())
+                os.chmod(temporary, new_file_mode(target))
+            except OSError as err:
+                raise WriteError(f"{path}: {err.strerror}") from None
+        for (path, _), target, temporary in zip(files, targets, temporaries):
+            try:
+                os.replace(temporary, target)
+            except OSError as err:
+                raise WriteError(f"{path}: {err.strerror}") from None
+            renamed += 1
+    finally:
+        for temporary in temporaries[renamed:]:
+            try:
+                os.unlink(temporary)
+            except OSError:
+                pass
 
 
 def png_header(path):
@@ -1522,27 +1549,29 @@ def main():
     if missing:
         raise SystemExit("draw_panel_images: no drawing for: " + ", ".join(sorted(missing)))
     names = sorted(args.only or IMAGE_SIZES)
-    problems = []
+    drawn = []
     for name in names:
         base, double = IMAGE_SIZES[name]
         is_panel = name in LAYOUTS
-        for (suffix, path), size in zip(picture_paths(name), (base, double)):
-            data = png_bytes(render(table[name], base, size, is_panel))
-            if args.check:
-                try:
-                    with open(path, "rb") as f:
-                        committed = f.read()
-                except OSError as err:
-                    problems.append(f"{path}: {err.strerror}")
-                    continue
-                if committed != data:
-                    problems.append(f"{path}: differs from the redraw")
-                continue
+        for (_, path), size in zip(picture_paths(name), (base, double)):
+            drawn.append((path, png_bytes(render(table[name], base, size, is_panel))))
+    problems = []
+    if args.check:
+        for path, data in drawn:
             try:
-                write_file(path, data)
-            except WriteError as err:
-                print(f"draw_panel_images: cannot write {err}", file=sys.stderr)
-                raise SystemExit(1)
+                with open(path, "rb") as f:
+                    committed = f.read()
+            except OSError as err:
+                problems.append(f"{path}: {err.strerror}")
+                continue
+            if committed != data:
+                problems.append(f"{path}: differs from the redraw")
+    else:
+        try:
+            write_files(drawn)
+        except WriteError as err:
+            print(f"draw_panel_images: cannot write {err}", file=sys.stderr)
+            raise SystemExit(1)
 
     more, total = self_check()
     problems += more

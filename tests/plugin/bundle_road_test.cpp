@@ -8,6 +8,7 @@
 #include "AudioBlock.h"
 #include "ClapBundle.h"
 #include "ClapExtensions.h"
+#include "CommandTest.h"
 #include "HostContext.h"
 #include "HostEvents.h"
 #include "PluginInstance.h"
@@ -308,6 +309,36 @@ TEST(BundleReload, ABareFileNameIsTheFileInTheCurrentFolder) {
     EXPECT_EQ(std::filesystem::path(bundle->path()), std::filesystem::absolute(FXCORE_BUNDLE_PATH));
     HostContext host;
     EXPECT_NE(PluginInstance::create(*bundle, host, kId, error), nullptr) << error;
+}
+
+// What is no bundle is refused before the loader sees it, with a reason in
+// plain words; a file that is no shared object gets the loader's reason
+// without the path it starts with.
+class BundleRefusal : public fxtest::CommandTest {};
+
+TEST_F(BundleRefusal, WhatIsNoBundleIsRefusedWithItsReason) {
+    struct Case {
+        const char* label;
+        const char* prepare; // a shell command run in the folder
+        const char* why;
+    };
+    const Case cases[] = {
+        {"nothing there", "true", "No such file or directory"},
+        {"a folder", "mkdir b.clap", "it is a folder"},
+        {"a link to a folder", "mkdir d && ln -s d b.clap", "it is a folder"},
+        // The loader would wait on a pipe until something wrote to it.
+        {"a pipe", "mkfifo b.clap", "it is not a file (a bundle is a shared object file)"},
+        {"a text file", "echo 'no shared object' >b.clap", "file too short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string folder = scratchFolder();
+        const fxtest::CommandOutcome prepared = runCommand("cd " + folder + " && " + c.prepare);
+        ASSERT_EQ(prepared.status, 0) << prepared.err;
+        std::string error;
+        EXPECT_EQ(ClapBundle::open(folder + "/b.clap", error), nullptr);
+        EXPECT_EQ(error, c.why);
+    }
 }
 
 } // namespace

@@ -1,15 +1,14 @@
+#include "CommandTest.h"
 #include "FXCoreProgram.h"
 #include "HexTextBuilder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
 using fxcore::FXCoreProgram;
 using fxcoretest::HexTextBuilder;
@@ -20,22 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder of its own for each test, removed afterwards. A parameterised
-// test's names hold slashes ("Loader/ProgramFileNames"): the folder's name
-// takes them as underscores, so that it is one folder directly in the
-// temporary folder and its removal leaves nothing behind.
-class ProgramFile : public testing::Test {
+// A folder of its own for each test, removed afterwards (CommandTest's
+// scratch folder, directly in the temporary folder whatever the test's name).
+class ProgramFile : public fxtest::CommandTest {
 protected:
-    void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string leaf =
-            "fxcore_program_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name();
-        std::replace(leaf.begin(), leaf.end(), '/', '_');
-        dir = fs::temp_directory_path() / leaf;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { dir = scratchFolder(); }
 
     std::string write(const std::string& relative, const std::string& content) {
         const fs::path path = dir / relative;

@@ -110,9 +110,11 @@ TEST_F(FxrenderCommand, SoundFileInWavOut) {
 
 // A loud second of noise through each mode with fxrender's defaults (and ECHO
 // with its repeats at their longest and strongest): the plug-in's tail lets the
-// sound ring out, so the render's last half second is below -70 dBFS RMS. Not
-// silent: the 16-bit delay words leave a remnant, -90 to -97 dBFS RMS with the
-// defaults and -78 dBFS RMS in ECHO at full feedback.
+// sound ring out to the floor the chip keeps. Not silent: the 16-bit delay
+// words leave a remnant of about one step (-90.3 dBFS) in RMS over the last
+// half second with the defaults (SHIMMER -90.1, ECHO -96.4, MOD -91.7 dBFS)
+// and about -78 dBFS (-78.2) in ECHO at full feedback. Each bound is that
+// figure with about 3 dB to spare, so that a remnant grown by a few dB fails.
 TEST_F(FxrenderCommand, DefaultRenderLetsTheSoundRingOut) {
     const std::string input = scratchPath("loud.wav");
     std::vector<float> noise(2 * 48000);
@@ -122,11 +124,20 @@ TEST_F(FxrenderCommand, DefaultRenderLetsTheSoundRingOut) {
         v = 0.9f * float(double(x >> 8) / double(1u << 23) - 1.0);
     }
     fxtest::writeSound(input, 48000, 2, SF_FORMAT_FLOAT, noise);
-    for (const char* args :
-         {"--mode shimmer", "--mode echo", "--mode mod", "--mode echo --reverb 1 --delay 1 --mix 1 --tweak 0"}) {
-        SCOPED_TRACE(args);
+    struct Case {
+        const char* args;
+        double ceilingDb; // RMS of the last half second, dBFS
+    };
+    const Case cases[] = {
+        {"--mode shimmer", -87.0},
+        {"--mode echo", -93.0},
+        {"--mode mod", -89.0},
+        {"--mode echo --reverb 1 --delay 1 --mix 1 --tweak 0", -75.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
         const std::string output = scratchPath("rang.wav");
-        const CommandOutcome run = fxrender(input + " -o " + output + " " + args);
+        const CommandOutcome run = fxrender(input + " -o " + output + " " + c.args);
         ASSERT_EQ(run.status, 0) << run.err;
         const Sound sound = readSound(output);
         ASSERT_EQ(sound.frames(), 48000 + kPluginTail);
@@ -135,7 +146,7 @@ TEST_F(FxrenderCommand, DefaultRenderLetsTheSoundRingOut) {
         for (size_t i = lastHalfSecond; i < sound.samples.size(); ++i)
             sum += double(sound.samples[i]) * sound.samples[i];
         const double rms = std::sqrt(sum / double(sound.samples.size() - lastHalfSecond));
-        EXPECT_LT(20.0 * std::log10(std::max(rms, 1e-12)), -70.0);
+        EXPECT_LT(20.0 * std::log10(std::max(rms, 1e-12)), c.ceilingDb);
     }
 }
 

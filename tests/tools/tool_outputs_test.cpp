@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -181,7 +182,7 @@ TEST_F(ToolOutputs, AnOutputThatIsAFolderIsRefused) {
 
 // A device or a pipe at the output's path is written in place: a link to
 // /dev/null stays a link to /dev/null, a pipe stays a pipe and its reader
-// gets the bytes a new file would hold.
+// gets the bytes a new file would hold (fxrender's sound: a stream of it).
 TEST_F(ToolOutputs, AnOutputThatIsNoRegularFileIsWrittenInPlace) {
     for (const Writer& writer : {kFxasmImage, kFxasmListing, kFxembedTable, kFxtranslateSource, kEmbedImagesTable}) {
         SCOPED_TRACE(writer.label);
@@ -209,6 +210,69 @@ TEST_F(ToolOutputs, AnOutputThatIsNoRegularFileIsWrittenInPlace) {
         after.erase("k.hex");
         EXPECT_EQ(after, before);
     }
+
+    // fxrender's sound: a pipe gets a stream in a format that can be
+    // streamed (AU, whose header leaves the length open), the same sound a
+    // file gets; a format that cannot be streamed (WAV) is refused before
+    // any sound; a device takes any format, and a full one fails the run
+    // with the system's reason.
+    SCOPED_TRACE("fxrender");
+    const std::string folder = preparedFolder();
+    fs::create_symlink("/dev/null", folder + "/null.wav");
+    fs::create_symlink("/dev/full", folder + "/full.mp3");
+    ASSERT_EQ(mkfifo((folder + "/pipe.au").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+    const std::string render = kFxrenderPath + " in.wav --tail 0.05 -o ";
+    // The same sound in a file, outside the folder.
+    const std::string reference = scratchPath("reference.au");
+    CommandOutcome r = runIn(folder, render + reference);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Snapshot before = snapshot(folder);
+
+    // The pipe's reader gives up after 20 s when no writer comes.
+    const std::string received = scratchPath("received.au");
+    r = runIn(folder, "(timeout 20 cat pipe.au >" + received + " & " + render + "pipe.au; s=$?; wait; exit $s)");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string bytes = readText(received);
+    const auto word = [&](size_t at) {
+        uint32_t w = 0;
+        for (size_t i = at; i < at + 4 && i < bytes.size(); ++i) w = w << 8 | static_cast<unsigned char>(bytes[i]);
+        return w;
+    };
+    // The header, big-endian words: the magic ".snd", the data's offset, its
+    // length left open, 32-bit float samples (6), the rate, the channels.
+    EXPECT_EQ(bytes.substr(0, 4), ".snd");
+    const uint32_t offset = word(4);
+    EXPECT_GE(offset, 24u);
+    EXPECT_EQ(word(8), 0xFFFFFFFFu);
+    EXPECT_EQ(word(12), 6u);
+    EXPECT_EQ(word(16), 8000u);
+    EXPECT_EQ(word(20), 2u);
+    // 0.1 s of input and 0.05 s of tail at 8000 Hz: 1200 frames of two
+    // 4-byte samples.
+    EXPECT_EQ(bytes.size(), offset + 1200u * 2 * 4);
+    const fxtest::Sound streamed = fxtest::readSound(received);
+    EXPECT_EQ(streamed.frames(), 1200u);
+    EXPECT_EQ(streamed.samples, fxtest::readSound(reference).samples);
+    EXPECT_EQ(snapshot(folder), before);
+
+    const std::string nothing = scratchPath("nothing");
+    r = runIn(folder, "(timeout 20 cat pipe >" + nothing + " & " + render + "pipe; s=$?; wait; exit $s)");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "fxrender: cannot write 'pipe': a WAV file cannot be streamed to a pipe, only written to a file; "
+                     "a .au, .flac or .ogg file can be streamed\n");
+    EXPECT_EQ(readText(nothing), "");
+    EXPECT_EQ(snapshot(folder), before);
+
+    r = runIn(folder, render + "null.wav");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    r = runIn(folder, render + "full.mp3");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "fxrender: cannot write 'full.mp3': No space left on device\n");
+    EXPECT_EQ(snapshot(folder), before);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 // The temporary file is the run's own: a user's file called like the output

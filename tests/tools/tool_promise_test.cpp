@@ -44,6 +44,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -68,6 +69,11 @@ const std::string kPanelScreenshot = PANEL_SCREENSHOT_PATH;
 const std::string kBundle = FXCORE_BUNDLE_PATH; // the build's own, only ever read
 const std::string kSourceDir = FXCORE_SOURCE_DIR;
 
+// Stands for the user's folder in a row's environment.
+const std::string kFolderMark = "{folder}";
+// Where the test finds its commands.
+const std::string kSystemPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+
 // What a row needs of the machine.
 enum Needs : unsigned { kNothing = 0, kXServer = 1, kFullDisk = 2, kUnprivilegedUser = 4 };
 
@@ -80,7 +86,8 @@ struct Row {
     std::vector<std::string> args;
     std::string runIn = ".";  // within the user's folder
     std::string prepare = ""; // a shell command run in the user's folder before the trial
-    std::vector<std::pair<std::string, std::optional<std::string>>> environment = {}; // set, or unset
+    // Set, or unset; "{folder}" in a value stands for the user's folder.
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment = {};
     unsigned needs = kNothing;
     int interruptWith = 0;                 // a signal sent once the run has begun writing its output
     int status = 0;                        // the exit status, or killedBy(signal)
@@ -126,6 +133,20 @@ const std::string kCopyScripts = "mkdir -p proj/tools proj/cmake && cp '" + kSou
                                  "/cmake/vstgui-source.env' proj/cmake/";
 const std::string kCopyPictures =
     kCopyScripts + " && mkdir -p proj/resources && cp -r '" + kSourceDir + "/resources/images' proj/resources/";
+// Stand-ins for the commands screenshot_panel.sh runs, in proj/stubs: cmake
+// that builds nothing, xvfb-run that writes a PNG signature at its last
+// argument (the picture's path) and prints that path.
+const std::string kScreenshotStubs =
+    R"(mkdir proj/stubs && cat >proj/stubs/cmake <<'CMAKE' && cat >proj/stubs/xvfb-run <<'XVFB' && chmod +x proj/stubs/cmake proj/stubs/xvfb-run
+#!/bin/sh
+exit 0
+CMAKE
+#!/bin/sh
+for a; do p=$a; done
+printf '\211PNG\r\n\032\n' >"$p"
+echo "$p"
+XVFB
+)";
 const std::string kPython = "/usr/bin/python3";
 const std::string kDrawPictures = "proj/tools/draw_panel_images.py";
 
@@ -174,6 +195,18 @@ void addScriptRows(std::vector<Row>& rows) {
          .prepare = kCopyScripts + " && mkdir -p proj/fuzz/corpus/load_from_text",
          .status = 2,
          .says = "run_fuzz: 'abc' is not a number of seconds"},
+        // The picture lands in the caller's folder, not the project's. The
+        // script's build and its X server are stubs found first on PATH:
+        // cmake does nothing, xvfb-run writes a PNG signature at the picture
+        // path it is handed last and prints it, as panel_screenshot does.
+        {.name = "screenshot_panel_sh_picture_in_callers_folder",
+         .program = "../proj/tools/screenshot_panel.sh", // from adir
+         .args = {"shot.png"},
+         .runIn = "adir",
+         .prepare = kCopyScripts + " && " + kScreenshotStubs,
+         .environment = {{"PATH", kFolderMark + "/proj/stubs:" + kSystemPath}},
+         .says = "/adir/shot.png\n",
+         .changes = {"adir/shot.png"}},
         {.name = "screenshot_panel_sh_two_pictures",
          .program = "proj/tools/screenshot_panel.sh",
          .args = {"a.png", "b.png"},
@@ -223,19 +256,36 @@ void addScriptRows(std::vector<Row>& rows) {
          .needs = kUnprivilegedUser,
          .status = 1,
          .says = "toggle-up.png: permission denied (the file is read-only)"},
+        // The pictures are written all or none: the second one read-only, or
+        // a folder, leaves the first (one byte added, and anyone's to write)
+        // as it was.
+        {.name = "draw_panel_images_read_only_second_picture_leaves_the_first",
+         .program = kPython,
+         .args = {kDrawPictures, "--only", "toggle-up"},
+         .prepare = kCopyPictures + " && printf x >>proj/resources/images/toggle-up.png && chmod 0666 "
+                                    "proj/resources/images/toggle-up.png && chmod 0444 "
+                                    "proj/resources/images/toggle-up@2x.png",
+         .needs = kUnprivilegedUser,
+         .status = 1,
+         .says = "toggle-up@2x.png: permission denied (the file is read-only)"},
+        {.name = "draw_panel_images_folder_in_place_of_second_picture_leaves_the_first",
+         .program = kPython,
+         .args = {kDrawPictures, "--only", "toggle-up"},
+         .prepare = kCopyPictures + " && printf x >>proj/resources/images/toggle-up.png && rm "
+                                    "proj/resources/images/toggle-up@2x.png && mkdir "
+                                    "proj/resources/images/toggle-up@2x.png",
+         .status = 1,
+         .says = "toggle-up@2x.png: is a folder"},
+        // A picture that is a link: the file it names is redrawn, the link stays.
+        {.name = "draw_panel_images_follows_a_link",
+         .program = kPython,
+         .args = {kDrawPictures, "--only", "toggle-up"},
+         .prepare = kCopyPictures + " && mv proj/resources/images/toggle-up.png mine.png && printf x >>mine.png && "
+                                    "ln -s ../../../mine.png proj/resources/images/toggle-up.png",
+         .says = "ok: drew 2 pictures",
+         .changes = {"mine.png"}},
     };
     rows.insert(rows.end(), trials.begin(), trials.end());
-#ifdef FXCORE_RELEASE_TREES
-    // The picture lands in the caller's folder, not the project's; the
-    // script builds (here: finds up to date) the Release tree it is given.
-    rows.push_back({.name = "screenshot_panel_sh_picture_in_callers_folder",
-                    .program = kSourceDir + "/tools/screenshot_panel.sh",
-                    .args = {"shot.png"},
-                    .runIn = "adir",
-                    .environment = {{"FXCORE_BUILD_DIR", FXCORE_RELEASE_TREES}},
-                    .says = "shot.png\n",
-                    .changes = {"adir/shot.png"}});
-#endif
 }
 
 std::vector<Row> makeRows() {
@@ -282,6 +332,11 @@ std::vector<Row> makeRows() {
          .environment = {{"DISPLAY", ":65000"}},
          .status = 1,
          .says = "no X server can be reached at DISPLAY=:65000 (xvfb-run -a"},
+        {.name = "panel_screenshot_folder_as_bundle",
+         .program = kPanelScreenshot,
+         .args = {"adir", "shot.png"},
+         .status = 1,
+         .says = "panel_screenshot: cannot load the bundle 'adir': it is a folder\n"},
         {.name = "panel_screenshot_missing_bundle",
          .program = kPanelScreenshot,
          .args = {"nofile.clap", "shot.png"},
@@ -542,8 +597,8 @@ struct TrialRun {
     std::string err;
 };
 
-// The newest hidden file in the folder (a temporary file being written),
-// with its size; none when there is none.
+// The size of the first hidden file the folder lists (the temporary file a
+// run is writing); none when there is none.
 std::optional<uintmax_t> hiddenFileSize(const std::string& folder) {
     std::error_code ignored;
     for (const fs::directory_entry& e : fs::directory_iterator(folder, ignored))
@@ -670,8 +725,16 @@ private:
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (const auto& [name, value] : row.environment)
-            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+        for (const auto& [name, value] : row.environment) {
+            if (!value) {
+                ::unsetenv(name.c_str());
+                continue;
+            }
+            std::string text = *value;
+            for (size_t at; (at = text.find(kFolderMark)) != std::string::npos;)
+                text.replace(at, kFolderMark.size(), folder);
+            ::setenv(name.c_str(), text.c_str(), 1);
+        }
         std::vector<char*> argv = {const_cast<char*>(row.program.c_str())};
         for (const std::string& arg : row.args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
@@ -691,6 +754,21 @@ private:
 
     std::string m_mounted;
 };
+
+// How a file of the kind its name ends in starts, for the kinds the rows
+// write; empty for another.
+std::string_view signatureOf(const std::string& path) {
+    static constexpr std::pair<std::string_view, std::string_view> kSignatures[] = {
+        {".png", std::string_view("\x89PNG\r\n\x1a\n", 8)},
+        {".flac", "fLaC"},
+        {".wav", "RIFF"},
+    };
+    for (const auto& [extension, signature] : kSignatures)
+        if (path.size() >= extension.size() &&
+            path.compare(path.size() - extension.size(), extension.size(), extension) == 0)
+            return signature;
+    return {};
+}
 
 bool mentions(const Row& row, const std::string& word) {
     for (const std::string& arg : row.args)
@@ -721,6 +799,12 @@ TEST_P(ToolPromise, Keeps) {
     }
 
     fxtest::Snapshot before = fxtest::snapshot(folder);
+    // What each file the run is to write held, where there was one.
+    std::vector<std::optional<std::string>> earlier;
+    for (const std::string& change : row.changes)
+        earlier.push_back(fs::is_regular_file(folder + "/" + change)
+                              ? std::optional<std::string>(fxtest::readText(folder + "/" + change))
+                              : std::nullopt);
     const TrialRun r = run(row, folder, asNobody);
     if (r.status == 127 && r.err.rfind(kNotRun, 0) == 0) GTEST_SKIP() << r.err;
 
@@ -736,9 +820,17 @@ TEST_P(ToolPromise, Keeps) {
     EXPECT_FALSE(rawControlByte) << r.err;
 
     fxtest::Snapshot after = fxtest::snapshot(folder);
-    for (const std::string& change : row.changes) {
+    for (size_t i = 0; i < row.changes.size(); ++i) {
+        const std::string& change = row.changes[i];
         EXPECT_EQ(after.erase(change), 1u) << change << " was not written";
         before.erase(change);
+        const std::string now = fxtest::readText(folder + "/" + change);
+        if (earlier[i]) {
+            EXPECT_NE(now, *earlier[i]) << change << " holds what it held before: nothing was written";
+        }
+        if (const std::string_view signature = signatureOf(change); !signature.empty()) {
+            EXPECT_EQ(now.substr(0, signature.size()), signature) << change << " does not start as its kind does";
+        }
     }
     EXPECT_EQ(after, before);
 }

@@ -24,12 +24,6 @@ std::string hex16(uint32_t v) {
     return buf;
 }
 
-std::string labelName(size_t address) {
-    std::string name(1, 'L');
-    name += std::to_string(address);
-    return name;
-}
-
 // One decoded word: the operand text, or why the word has no statement.
 struct Decoded {
     const Operation* op = nullptr;
@@ -85,7 +79,7 @@ Decoded decode(uint32_t w, size_t address, size_t count) {
         if (i > 0) text += ", ";
         if (field == Field::Skip) {
             d.isJump = true;
-            d.target = address + 1 + size_t(v);
+            d.target = jumpTarget(address, w);
             text += d.target <= count ? labelName(d.target) : std::string("+") + std::to_string(v);
             if (d.target > count) d.problem = "jumps past the end of the program";
         } else {
@@ -141,6 +135,15 @@ void presetLines(const FXCoreCore::Presets& p, std::string& out) {
 }
 
 } // namespace
+
+// Built by appending: GCC 12 warns (-Wrestrict, wrongly) of "L" + a number.
+std::string labelName(size_t address) {
+    std::string name(1, 'L');
+    name += std::to_string(address);
+    return name;
+}
+
+size_t jumpTarget(size_t address, uint32_t word) { return address + 1 + size_t(fieldValue(Field::Skip, word)); }
 
 std::string disassemble(const std::vector<uint32_t>& words, const FXCoreCore::Presets& presets) {
     std::string out = "; " + std::to_string(words.size()) + " words\n";

@@ -25,4 +25,13 @@ std::string disassemble(const std::vector<uint32_t>& words, const FXCoreCore::Pr
 // ".word   0x3A000000  ; undefined operation".
 std::vector<std::string> disassembleWords(const std::vector<uint32_t>& words);
 
+// The label the disassembly gives the word at `address`: "L12". The label
+// after the last word is the program's end.
+std::string labelName(size_t address);
+
+// The address the jump word `word` at `address` goes to: the word after it
+// plus the distance in its skip field. Taken for any word; only a jump's
+// means anything.
+size_t jumpTarget(size_t address, uint32_t word);
+
 } // namespace fxcore

@@ -42,7 +42,9 @@ std::string outputPlace(const std::string& path) {
     return canonicalPath(folder.empty() ? "." : folder) + "/" + leaf;
 }
 
-std::string cannotWrite(const std::string& path, const char* why) { return "cannot write '" + path + "': " + why; }
+std::string cannotWrite(const std::string& path, std::string_view why) {
+    return "cannot write '" + path + "': " + std::string(why);
+}
 
 // Why the user may not replace the existing regular file at `path`, as cp
 // decides it: by the write permission for the effective user (root may
@@ -128,7 +130,7 @@ OutputFile::~OutputFile() {
     }
 }
 
-std::string OutputFile::failure(const char* what) const { return cannotWrite(m_path, what); }
+std::string OutputFile::failure(std::string_view why) const { return cannotWrite(m_path, why); }
 
 bool OutputFile::write(std::string_view bytes, std::string& error) {
     while (!bytes.empty()) {

@@ -45,6 +45,13 @@ public:
 
     // The open file, for a library that writes to a descriptor.
     int descriptor() const { return m_fd; }
+    // Whether the output itself is being written (a device or a pipe), not a
+    // temporary file beside it: what is written goes out at once, and a
+    // pipe cannot go back to its start.
+    bool writesInPlace() const { return m_temporary.empty(); }
+    // The one-line message of a failure to write this output, for a library
+    // that writes to the descriptor: "cannot write '<path>': <why>".
+    std::string failure(std::string_view why) const;
     bool write(std::string_view bytes, std::string& error);
     // Puts the bytes on disk and closes the file; the output is not replaced
     // yet. False with a reason.
@@ -54,7 +61,6 @@ public:
 
 private:
     OutputFile() = default;
-    std::string failure(const char* what) const;
 
     std::string m_path;      // as given, for messages
     std::string m_target;    // the name the temporary file is renamed to

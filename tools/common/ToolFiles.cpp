@@ -52,13 +52,6 @@ bool readFile(const std::string& path, std::string& text, std::string& error) {
     return true;
 }
 
-std::string inputProblem(const std::string& path) {
-    std::string error;
-    const int fd = openForReading(path, error);
-    if (fd >= 0) ::close(fd);
-    return error;
-}
-
 std::optional<FileIdentity> fileIdentity(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;

@@ -13,10 +13,6 @@ namespace fxcore {
 // or the system's word for it) when it cannot be opened or read.
 bool readFile(const std::string& path, std::string& text, std::string& error);
 
-// Why `path` cannot be opened and read as a file, in the same words; empty
-// when it can.
-std::string inputProblem(const std::string& path);
-
 // A file as the file system knows it: the same for every name of it (a
 // symbolic link, a hard link, "./x" and "x").
 struct FileIdentity {

@@ -23,9 +23,10 @@ int wrongUse(const ToolDescription& tool, const char* reason) {
 
 } // namespace
 
-void refuseOptions(const std::vector<std::string>& args) {
+void refuseOptions(const std::vector<std::string>& args, const std::vector<std::string_view>& accepted) {
     for (const std::string& arg : args)
-        if (arg.size() > 1 && arg[0] == '-') throw UsageError("unknown option '" + arg + "'");
+        if (arg.size() > 1 && arg[0] == '-' && std::find(accepted.begin(), accepted.end(), arg) == accepted.end())
+            throw UsageError("unknown option '" + arg + "'");
 }
 
 int runTool(const ToolDescription& tool, int argc, char** argv,

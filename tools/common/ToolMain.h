@@ -14,6 +14,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fxcore {
@@ -31,10 +32,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// For a tool that takes no options: an argument that starts with '-' (other
-// than "-" alone) throws UsageError ("unknown option '-x'"); a file whose
-// name starts with '-' is given as "./-x".
-void refuseOptions(const std::vector<std::string>& args);
+// For a tool that takes no options but those in `accepted` (which it reads
+// itself): any other argument that starts with '-' (other than "-" alone)
+// throws UsageError ("unknown option '-x'"); a file whose name starts with
+// '-' is given as "./-x".
+void refuseOptions(const std::vector<std::string>& args, const std::vector<std::string_view>& accepted = {});
 
 // Runs `run` on the arguments after the program name by the rules above and
 // returns the exit status.

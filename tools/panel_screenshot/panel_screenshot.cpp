@@ -20,7 +20,6 @@
 #include "MainLoop.h"
 #include "OutputFile.h"
 #include "PluginInstance.h"
-#include "ToolFiles.h"
 #include "ToolMain.h"
 #include "ToolMessages.h"
 
@@ -66,9 +65,6 @@ int screenshot(const std::vector<std::string>& args) {
     if (const std::string problem = fxcore::outputProblem({picture}, {bundlePath}); !problem.empty())
         return failWith(2, problem);
     std::string error;
-    if (const std::string problem = fxcore::inputProblem(bundlePath); !problem.empty())
-        return failWith(1, "cannot load the bundle '" + bundlePath + "': " + problem);
-
     const auto bundle = fxhost::ClapBundle::open(bundlePath, error);
     if (!bundle) return failWith(1, "cannot load the bundle '" + bundlePath + "': " + error);
     fxhost::HostContext host;

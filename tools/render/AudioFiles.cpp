@@ -175,7 +175,7 @@ std::unique_ptr<FrameSource> demoSource() { return std::make_unique<DemoSource>(
 struct SoundWriter::Io {
     static SoundWriter& writer(void* data) { return *static_cast<SoundWriter*>(data); }
     static sf_count_t failed(SoundWriter& w, const char* what) {
-        if (w.ioError_.empty()) w.ioError_ = "cannot write '" + w.path_ + "': " + what;
+        if (w.ioError_.empty()) w.ioError_ = w.output_->failure(what);
         return -1;
     }
     static sf_count_t length(void* data) {
@@ -204,20 +204,105 @@ struct SoundWriter::Io {
     static sf_count_t tell(void* data) { return seek(0, SEEK_CUR, data); }
 };
 
+namespace {
+
+// Bytes in memory as a file that libsndfile may seek in.
+struct MemoryFile {
+    std::string bytes;
+    size_t at = 0;
+
+    static MemoryFile& of(void* data) { return *static_cast<MemoryFile*>(data); }
+    static sf_count_t length(void* data) { return sf_count_t(of(data).bytes.size()); }
+    static sf_count_t seek(sf_count_t offset, int whence, void* data) {
+        MemoryFile& m = of(data);
+        const sf_count_t from = whence == SEEK_SET   ? 0
+                                : whence == SEEK_CUR ? sf_count_t(m.at)
+                                                     : sf_count_t(m.bytes.size());
+        if (from + offset < 0) return -1;
+        m.at = size_t(from + offset);
+        return sf_count_t(m.at);
+    }
+    static sf_count_t read(void* bytes, sf_count_t count, void* data) {
+        MemoryFile& m = of(data);
+        const size_t n = m.at < m.bytes.size() ? std::min(size_t(count), m.bytes.size() - m.at) : 0;
+        std::memcpy(bytes, m.bytes.data() + m.at, n);
+        m.at += n;
+        return sf_count_t(n);
+    }
+    static sf_count_t write(const void* bytes, sf_count_t count, void* data) {
+        MemoryFile& m = of(data);
+        if (m.bytes.size() < m.at + size_t(count)) m.bytes.resize(m.at + size_t(count));
+        std::memcpy(m.bytes.data() + m.at, bytes, size_t(count));
+        m.at += size_t(count);
+        return count;
+    }
+    static sf_count_t tell(void* data) { return sf_count_t(of(data).at); }
+};
+
+// Whether libsndfile writes a file of this kind where it may seek: tells a
+// format that cannot be streamed to a pipe from one that cannot hold the
+// sound at all.
+bool opensOnAFile(SF_INFO info) {
+    static SF_VIRTUAL_IO s_io{MemoryFile::length, MemoryFile::seek, MemoryFile::read, MemoryFile::write,
+                              MemoryFile::tell};
+    MemoryFile memory;
+    SNDFILE* file = sf_open_virtual(&s_io, SFM_WRITE, &info, &memory);
+    if (!file) return false;
+    sf_close(file);
+    return true;
+}
+
+bool isPipe(int descriptor) {
+    struct stat info {};
+    return ::fstat(descriptor, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
+} // namespace
+
 std::unique_ptr<SoundWriter> SoundWriter::create(const std::string& path, double rate, const OutputFormat& format,
                                                  std::string& error) {
     std::unique_ptr<fxcore::OutputFile> output = fxcore::OutputFile::open(path, error);
     if (!output) return nullptr;
-    std::unique_ptr<SoundWriter> writer(new SoundWriter(path, std::move(output)));
-    static SF_VIRTUAL_IO s_io{Io::length, Io::seek, Io::read, Io::write, Io::tell};
+    std::unique_ptr<SoundWriter> writer(new SoundWriter(std::move(output)));
     SF_INFO info{};
     info.samplerate = int(rate);
     info.channels = 2;
     info.format = format.sndfileFormat;
-    SNDFILE* file = sf_open_virtual(&s_io, SFM_WRITE, &info, writer.get());
+    const SF_INFO asked = info;
+    SNDFILE* file = nullptr;
+    int systemError = 0;
+    // An output written in place that is a pipe: libsndfile streams to it
+    // only through a descriptor of its own, which it then never seeks (its
+    // writes go out unseen by OutputFile). Any other output, a device such
+    // as /dev/full included, is written through OutputFile's writes, which
+    // catch every failed one (the MP3 encoder does not report its own).
+    const bool streamed = writer->output_->writesInPlace() && isPipe(writer->output_->descriptor());
+    if (streamed) {
+        // libsndfile gets a duplicate to close, as it closes the descriptor
+        // it is given when it fails to open, whatever it is told; the
+        // output's own stays OutputFile's.
+        const int descriptor = ::fcntl(writer->output_->descriptor(), F_DUPFD_CLOEXEC, 0);
+        if (descriptor < 0) {
+            error = writer->output_->failure(std::strerror(errno));
+            return nullptr;
+        }
+        errno = 0;
+        file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);
+        systemError = errno;
+    } else {
+        static SF_VIRTUAL_IO s_io{Io::length, Io::seek, Io::read, Io::write, Io::tell};
+        file = sf_open_virtual(&s_io, SFM_WRITE, &info, writer.get());
+    }
     if (!file) {
-        error = writer->failure("cannot write '" + path + "': a ." + format.extension + " file cannot hold stereo " +
-                                "sound at " + std::to_string(int(rate)) + " Hz");
+        const int code = sf_error(nullptr);
+        // A name without an extension is a WAV file.
+        const std::string kind = format.extension.empty() ? "a WAV file" : "a ." + format.extension + " file";
+        if (streamed && code != SF_ERR_SYSTEM && opensOnAFile(asked))
+            error = writer->output_->failure(kind + " cannot be streamed to a pipe, only written to a file; " +
+                                             "a .au, .flac or .ogg file can be streamed");
+        else
+            error = writer->failure(code, systemError,
+                                    kind + " cannot hold stereo sound at " + std::to_string(int(rate)) + " Hz");
         return nullptr;
     }
     writer->file_ = file;
@@ -231,7 +316,11 @@ SoundWriter::~SoundWriter() {
     if (file_) sf_close(static_cast<SNDFILE*>(file_));
 }
 
-std::string SoundWriter::failure(const std::string& otherwise) const { return ioError_.empty() ? otherwise : ioError_; }
+std::string SoundWriter::failure(int sndfileError, int systemError, const std::string& otherwise) const {
+    if (!ioError_.empty()) return ioError_;
+    if (sndfileError == SF_ERR_SYSTEM && systemError != 0) return output_->failure(std::strerror(systemError));
+    return output_->failure(otherwise);
+}
 
 bool SoundWriter::write(const float* left, const float* right, size_t n, std::string& error) {
     interleaved_.resize(2 * n);
@@ -240,8 +329,11 @@ bool SoundWriter::write(const float* left, const float* right, size_t n, std::st
         interleaved_[2 * i + 1] = right[i];
     }
     auto* file = static_cast<SNDFILE*>(file_);
-    if (sf_writef_float(file, interleaved_.data(), sf_count_t(n)) != sf_count_t(n) || !ioError_.empty()) {
-        error = failure("cannot write '" + path_ + "': the encoder took no more sound");
+    errno = 0;
+    const sf_count_t written = sf_writef_float(file, interleaved_.data(), sf_count_t(n));
+    const int systemError = errno;
+    if (written != sf_count_t(n) || !ioError_.empty()) {
+        error = failure(sf_error(file), systemError, "the encoder took no more sound");
         return false;
     }
     return true;
@@ -251,8 +343,11 @@ bool SoundWriter::close(std::string& error) {
     auto* file = static_cast<SNDFILE*>(file_);
     file_ = nullptr;
     // The file's header is written now: its failures are the output's too.
-    if (sf_close(file) != 0 || !ioError_.empty()) {
-        error = failure("cannot write '" + path_ + "': the sound file could not be finished");
+    errno = 0;
+    const int code = sf_close(file);
+    const int systemError = errno;
+    if (code != 0 || !ioError_.empty()) {
+        error = failure(code, systemError, "the sound file could not be finished");
         return false;
     }
     return output_->commit(error);

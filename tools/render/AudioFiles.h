@@ -37,7 +37,10 @@ std::unique_ptr<FrameSource> demoSource();
 // Writes a stereo sound file in the given format by the tools' rule for
 // output files (OutputFile.h): the file takes the output's place only when
 // close() succeeds. libsndfile writes through the output file's own writes,
-// so that a failed one is reported with the system's reason.
+// so that a failed one is reported with the system's reason; but a pipe
+// written in place it streams to through a descriptor of its own, and a
+// format that cannot be streamed (WAV and AIFF finish their headers at their
+// start) is refused there before any sound is written.
 class SoundWriter {
 public:
     // Null with a one-line reason when the file cannot be created.
@@ -53,13 +56,14 @@ public:
     bool close(std::string& error);
 
 private:
-    SoundWriter(std::string path, std::unique_ptr<fxcore::OutputFile> output)
-        : path_(std::move(path)), output_(std::move(output)) {}
+    explicit SoundWriter(std::unique_ptr<fxcore::OutputFile> output) : output_(std::move(output)) {}
     struct Io; // libsndfile's callbacks
-    // The first failure of the output file's writes, else `otherwise`.
-    std::string failure(const std::string& otherwise) const;
+    // Why a libsndfile call that returned `sndfileError` failed: the first
+    // failure of the output file's writes; else, when it wrote to the
+    // descriptor itself, the system's reason (`systemError`, the errno its
+    // failed write left); else `otherwise`.
+    std::string failure(int sndfileError, int systemError, const std::string& otherwise) const;
 
-    std::string path_;
     std::unique_ptr<fxcore::OutputFile> output_;
     void* file_ = nullptr; // the SNDFILE, writing through output_
     std::string ioError_;  // the first failed write, seek or size query

@@ -7,12 +7,11 @@
 namespace fxrender {
 
 std::unique_ptr<PedalHost> PedalHost::open(const std::string& bundlePath, std::string& error) {
+    // Nothing at all there (the default bundle not built yet, a mistyped
+    // --plugin) is told with the way out; what is there and does not load is
+    // told with ClapBundle's reason.
     std::error_code ec;
-    if (std::filesystem::is_directory(bundlePath, ec)) {
-        error = "cannot load the plug-in bundle '" + bundlePath + "': it is a folder";
-        return nullptr;
-    }
-    if (!std::filesystem::is_regular_file(bundlePath, ec)) {
+    if (std::filesystem::status(bundlePath, ec).type() == std::filesystem::file_type::not_found) {
         error = "no plug-in bundle at '" + bundlePath + "' (build it, or give --plugin PATH)";
         return nullptr;
     }

@@ -46,13 +46,6 @@ std::string constant(int32_t k) {
     return "int32_t(" + std::to_string(k) + ")";
 }
 
-// Built by appending: GCC 12 warns (-Wrestrict, wrongly) of "L" + a number.
-std::string labelName(size_t address) {
-    std::string name(1, 'L');
-    name += std::to_string(address);
-    return name;
-}
-
 // "#line N \"file\"\n".
 std::string lineDirective(size_t line, std::string_view file) {
     std::string directive = "#line ";
@@ -230,7 +223,9 @@ std::string ProgramTranslation::statement(size_t index, const std::string& disas
                                " has no row in FXCORE_EFFECTS or FXCORE_JUMPS");
     const std::string call = effectCall(op.name, row->second.call, d);
     if (!row->second.isJump) return out + "    " + call + ";\n";
-    const size_t target = index + 1 + size_t(d.k);
+    // The disassembly's own target and label, so that the goto and the
+    // comment beside it name the same word.
+    const size_t target = jumpTarget(index, w);
     std::string label = "done";
     if (target >= words.size()) jumpsToEnd_ = true;
     if (target < words.size()) {

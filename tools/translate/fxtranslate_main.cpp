@@ -97,9 +97,7 @@ int translate(const std::string& output, const std::vector<ProgramFiles>& files)
 }
 
 int run(const std::vector<std::string>& args) {
-    for (const std::string& arg : args)
-        if (arg.size() > 1 && arg[0] == '-' && arg != "--line-map")
-            throw fxcore::UsageError("unknown option '" + arg + "'");
+    fxcore::refuseOptions(args, {"--line-map"});
     if (args.size() < 3) throw fxcore::UsageError("the output, then each program as NAME HEXFILE");
     std::vector<ProgramFiles> files;
     for (size_t i = 1; i < args.size();) {
